@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;       // screen pixels, origin at the bottom left
+    Vector2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class Key { Backspace, Enter, Escape };
+
+// What the player's hands and the device did this frame. Backends feed it in the first step of a
+// frame; everything else reads it.
+class Input {
+public:
+    static int TouchCount() { return static_cast<int>(_touches.size()); }
+    static const Touch& GetTouch(int index) { return _touches.at(static_cast<std::size_t>(index)); }
+    static const std::vector<Touch>& Touches() { return _touches; }
+
+    static Vector2 PointerPosition() { return _pointer; }
+    static bool PointerHeld() { return _pointerHeld; }
+    static bool PointerPressedThisFrame() { return _pointerPressed; }
+    static bool PointerReleasedThisFrame() { return _pointerReleased; }
+
+    static DeviceOrientation GetDeviceOrientation() { return _deviceOrientation; }
+    static const std::string& TextTyped() { return _text; }  // UTF-8 typed this frame
+    static const std::vector<Key>& KeysPressed() { return _keys; }
+
+    // Backend side. Raw finger positions: phases follow from the previous frame's fingers.
+    struct RawFinger {
+        int id;
+        Vector2 position;
+    };
+    static void FeedTouches(const std::vector<RawFinger>& fingers);
+    static void FeedPointer(Vector2 position, bool held);
+    static void FeedDeviceOrientation(DeviceOrientation o) { _deviceOrientation = o; }
+    static void FeedText(const std::string& utf8) { _text += utf8; }
+    static void FeedKey(Key k) { _keys.push_back(k); }
+    static void BeginFrame();  // forgets last frame's edges, text and keys
+    static void Reset();
+
+private:
+    static inline std::vector<Touch> _touches;
+    static inline std::vector<Touch> _scratch;
+    static inline Vector2 _pointer;
+    static inline bool _pointerHeld = false, _pointerPressed = false, _pointerReleased = false;
+    static inline DeviceOrientation _deviceOrientation = DeviceOrientation::Portrait;
+    static inline std::string _text;
+    static inline std::vector<Key> _keys;
+};
+
+// The screen the game is drawn on.
+class Screen {
+public:
+    static int Width() { return _width; }
+    static int Height() { return _height; }
+    static ScreenOrientation Orientation() { return _orientation; }
+    static void SetOrientation(ScreenOrientation o) { _orientation = o; }
+
+    static inline bool AutorotateToPortrait = true;
+    static inline bool AutorotateToPortraitUpsideDown = true;
+    static inline bool AutorotateToLandscapeLeft = true;
+    static inline bool AutorotateToLandscapeRight = true;
+
+    static void FeedSize(int width, int height) {
+        _width = width;
+        _height = height;
+    }
+    static void Reset();
+
+private:
+    static inline int _width = 1080;
+    static inline int _height = 1920;
+    static inline ScreenOrientation _orientation = ScreenOrientation::AutoRotation;
+};
+
+}  // namespace Engine

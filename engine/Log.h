@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The program's log: plain and error lines. Every line goes to standard error (when enabled),
+// to a ring buffer that automation drains, and to any live capture (tests).
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    static void SetStderr(bool on);        // on by default
+    static std::vector<LogLine> Drain();   // lines since the last drain (ring of kRingSize)
+    static constexpr std::size_t kRingSize = 1000;
+
+    // Collects every line written while it lives; captures nest.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        const std::vector<LogLine>& Lines() const { return _lines; }
+        std::vector<std::string> Errors() const;
+        std::vector<std::string> Infos() const;
+        bool Contains(std::string_view text) const;
+        void Clear() { _lines.clear(); }
+
+    private:
+        friend class Log;
+        std::vector<LogLine> _lines;
+        Capture* _outer = nullptr;
+    };
+};
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace Engine {
+
+// The player's saved values: a typed map from key to 32-bit int or string, backed by SQLite.
+// Reads see writes at once (an in-memory map); Commit() writes everything changed since the last
+// commit in one transaction, so a frame's writes land together or not at all.
+class PrefStore {
+public:
+    using Value = std::variant<std::int32_t, std::string>;
+
+    // ":memory:" keeps nothing on disk. A file that is not a readable store is moved aside (never
+    // deleted), one error line names both paths, and the store starts empty.
+    explicit PrefStore(std::string path);
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    bool HasKey(std::string_view key) const;
+    // Reading an int key as a string, or the reverse, gives the default.
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteAll();
+
+    bool HasChanges() const { return _cleared || !_dirty.empty(); }
+    // One transaction with every change since the last commit; nothing when there is none.
+    // Returns false (and logs one error line) when the disk refused; the changes stay pending.
+    bool Commit();
+
+    const std::map<std::string, Value, std::less<>>& All() const { return _values; }
+    const std::string& Path() const { return _path; }
+
+    // $XDG_DATA_HOME/streamer-career/prefs.sqlite3, else ~/.local/share/streamer-career/prefs.sqlite3.
+    // The app passes the environment in; nothing below the app reads it.
+    static std::string DefaultPath(const char* xdgDataHome, const char* home);
+
+private:
+    void OpenOrRecover();
+    bool OpenFile();
+    void Load();
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    std::map<std::string, Value, std::less<>> _values;
+    std::set<std::string, std::less<>> _dirty;
+    bool _cleared = false;
+};
+
+// The game's view of the store, as the game engine offers it: static calls on the running store.
+class PlayerPrefs {
+public:
+    static bool HasKey(std::string_view key);
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void DeleteAll();
+
+    static void Attach(PrefStore* store) { _store = store; }
+    static PrefStore* Store() { return _store; }
+
+private:
+    static PrefStore& Get();
+    static inline PrefStore* _store = nullptr;
+};
+
+}  // namespace Engine
