@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Engine {
 
@@ -48,12 +49,21 @@ public:
     static std::string DefaultPath(const char* xdgDataHome, const char* home);
 
 private:
+    // Damaged: the file is there but is not a store of ours; Failed: it could not be opened at all.
+    enum class OpenResult { Ok, Damaged, Failed };
+
     void OpenOrRecover();
-    bool OpenFile();
-    void Load();
+    OpenResult OpenFile(std::string& why);
+    bool OpenMemory(std::string& why);
+    OpenResult Load(std::string& why);
+    bool Prepare(std::string& why);
+    bool WriteChanges(std::string& why);
+    void Close();
 
     std::string _path;
     sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _clear = nullptr;
     std::map<std::string, Value, std::less<>> _values;
     std::set<std::string, std::less<>> _dirty;
     bool _cleared = false;

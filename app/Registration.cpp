@@ -1,0 +1,5 @@
+#include "app/Registration.h"
+
+#include "engine/TypeRegistry.h"
+
+void RegisterAllTypes() { Engine::RegisterEngineTypes(); }

@@ -1,0 +1,99 @@
+// streamer-career: the program. Reads the command line, picks a backend and runs the game.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/Registration.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/TypeRegistry.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+std::string DefaultAssets() {
+    // Next to the working directory first, then the source tree the program was built from.
+    if (std::filesystem::exists("assets/scenes/build.json")) return "assets";
+#ifdef SC_SOURCE_ASSETS
+    return SC_SOURCE_ASSETS;
+#else
+    return "assets";
+#endif
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Streamer Career: live a streamer's career, day by day."};
+    bool headless = false;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string prefsPath;
+    std::string assets = DefaultAssets();
+    long frames = -1;
+    cli.add_flag("--headless", headless, "Run without a window (virtual clock)");
+    cli.add_option_function<std::uint64_t>(
+           "--seed", [&](std::uint64_t s) { seed = s, seedGiven = true; }, "Seed of the random source")
+        ->type_name("N");
+    cli.add_option("--prefs", prefsPath, "Preference store file, or :memory:")->type_name("PATH");
+    cli.add_option("--assets", assets, "Folder of scenes, templates and texts")->type_name("DIR");
+    cli.add_option("--frames", frames, "Run this many frames, then exit")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    cli.set_version_flag("--version", Engine::Application::Version());
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return 2;
+    }
+
+    if (prefsPath.empty())
+        prefsPath = Engine::PrefStore::DefaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    Engine::Random::InitState(
+        seedGiven ? seed
+                  : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    if (!headless)
+        std::fprintf(stderr, "Streamer Career %s: no window in this build yet, running headless.\n",
+                     Engine::Application::Version().c_str());
+
+    try {
+        RegisterAllTypes();
+        Engine::TypeRegistry::ResetStatics();
+        Engine::PrefStore prefs(prefsPath);
+        Engine::HeadlessPlatform platform;
+        Engine::Runtime runtime(platform, prefs, assets);
+        if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");
+        runtime.ValidateScenes();
+        runtime.LoadSceneNow(0);
+
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        const double dt = 1.0 / 60.0;
+        auto next = std::chrono::steady_clock::now();
+        for (long i = 0; (frames < 0 || i < frames) && !g_stop && !Engine::Application::QuitRequested();
+             ++i) {
+            platform.Advance(dt);
+            runtime.RunFrame();
+            if (frames < 0) {  // playing: keep to real time instead of spinning
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        }
+    } catch (const Engine::DataError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+// The application as the game sees it: version, frame rate, outside links, focus.
+class Application {
+public:
+    static const std::string& Version();     // the build's version string
+    static inline int targetFrameRate = -1;  // -1: the platform's default
+
+    // Opens an outside address in the user's browser. Only http and https addresses are opened,
+    // without a shell; anything else is refused with an error line.
+    static void OpenURL(std::string_view url);
+    static bool IsValidUrl(std::string_view url);
+
+    static bool IsFocused() { return _focused; }
+    // The platform's move to the foreground (true) or background (false). The runtime commits
+    // the preference store on a move to the background; listeners hear about every change.
+    static void FeedFocus(bool focused);
+    using FocusListener = std::function<void(bool)>;
+    static int AddFocusListener(FocusListener listener);  // returns a token
+    static void RemoveFocusListener(int token);
+
+    static void Quit() { _quitRequested = true; }
+    static bool QuitRequested() { return _quitRequested; }
+    static void Reset();
+
+private:
+    static inline bool _focused = true;
+    static inline bool _quitRequested = false;
+    static inline int _nextToken = 1;
+    static inline std::vector<std::pair<int, FocusListener>> _listeners;
+};
+
+}  // namespace Engine

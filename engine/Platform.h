@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+
+class DrawList;
+
+// How the runtime meets the machine. A backend implements it; nothing else in the runtime reads
+// clocks, devices or the environment.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual double Now() = 0;                          // monotonic seconds
+    virtual std::int64_t UtcNowMs() = 0;               // wall clock, ms since 1970
+    virtual void PumpInput() {}                        // feeds Input, Screen and the app's focus
+    virtual void OpenURL(const std::string& url) = 0;  // only http(s) reaches here
+    virtual void Present(const DrawList*) {}           // shows the frame just drawn
+};
+
+}  // namespace Engine

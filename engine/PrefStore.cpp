@@ -1,0 +1,406 @@
+#include "engine/PrefStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace Engine {
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+constexpr std::int64_t kKindInt = 0;
+constexpr std::int64_t kKindString = 1;
+// A second copy of the game holding the write lock should delay a frame a little, not freeze it.
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), ival INTEGER, sval BLOB)";
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A store that SQLite cannot read as a database is the player's damaged file; anything else
+// (locked, no space, no permission) is a passing trouble and the file must be left alone.
+bool IsDamage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
+}
+
+// Finalizes on every way out of a validation step.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : _db(db) {
+        _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Prepared() const { return _rc == SQLITE_OK; }
+    int Step() { return _rc = sqlite3_step(_stmt); }
+    int Rc() const { return _rc; }
+    sqlite3_stmt* Get() const { return _stmt; }
+    std::string Error() const { return sqlite3_errmsg(_db); }
+
+private:
+    sqlite3* _db;
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc;
+};
+
+bool Exec(sqlite3* db, const char* sql, std::string& why) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    why = sqlite3_errmsg(db);
+    return false;
+}
+
+bool StepDone(sqlite3* db, sqlite3_stmt* stmt, std::string& why) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
+    const void* data = sqlite3_column_blob(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+}
+
+// Directories we create hold only the player's data, so they are the player's only.
+bool MakeParentDirs(const std::string& path, std::string& why) {
+    std::size_t slash = path.find('/', 1);
+    while (slash != std::string::npos) {
+        std::string dir = path.substr(0, slash);
+        if (!dir.empty() && dir.back() != '/' && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = "cannot create " + dir + ": " + ErrnoText();
+            return false;
+        }
+        slash = path.find('/', slash + 1);
+    }
+    return true;
+}
+
+// Moves the damaged file and its WAL and shared-memory siblings to the first free
+// "<path>.damaged-N", keeping the three together so the copy can still be opened for a rescue.
+bool MoveAside(const std::string& path, std::string& moved, std::string& why) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string target = path + ".damaged-" + std::to_string(n);
+        if (Exists(target) || Exists(target + "-wal") || Exists(target + "-shm")) continue;
+        if (std::rename(path.c_str(), target.c_str()) != 0) {
+            why = ErrnoText();
+            return false;
+        }
+        moved = target;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string from = path + suffix;
+            if (Exists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
+                why = "moved " + target + " but not " + from + ": " + ErrnoText();
+                return false;
+            }
+        }
+        return true;
+    }
+    why = "no free name next to it";
+    return false;
+}
+
+}  // namespace
+
+PrefStore::PrefStore(std::string path) : _path(std::move(path)) { OpenOrRecover(); }
+
+PrefStore::~PrefStore() {
+    Commit();
+    Close();
+}
+
+void PrefStore::OpenOrRecover() {
+    std::string why;
+    if (_path != kMemory) {
+        OpenResult result = OpenFile(why);
+        if (result == OpenResult::Ok) return;
+        Close();
+        if (result == OpenResult::Damaged) {
+            std::string moved;
+            if (!MoveAside(_path, moved, why)) {
+                Log::Error("Preference store " + _path + " is damaged and could not be moved aside (" + why +
+                           "); keeping preferences in memory only");
+            } else {
+                Log::Error("Preference store " + _path + " is damaged; moved it to " + moved +
+                           " and started empty");
+                if (OpenFile(why) == OpenResult::Ok) return;
+                Close();
+                Log::Error("Preference store " + _path + " could not be created (" + why +
+                           "); keeping preferences in memory only");
+            }
+        } else {
+            Log::Error("Preference store " + _path + " could not be opened (" + why +
+                       "); keeping preferences in memory only");
+        }
+    }
+    // Without even a store in memory the game still runs on the map alone; Commit then reports it.
+    if (!OpenMemory(why)) {
+        Close();
+        Log::Error("Preference store in memory could not be created (" + why + ")");
+    }
+}
+
+PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
+    _values.clear();
+    if (!MakeParentDirs(_path, why)) return OpenResult::Failed;
+    // Created here, not by SQLite, so the file is the player's only from its first byte.
+    int fd = open(_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = ErrnoText();
+        return OpenResult::Failed;
+    }
+    fchmod(fd, 0600);
+    close(fd);
+
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : "out of memory";
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+
+    // Everything up to Load only reads, so a file found damaged is moved aside exactly as it was.
+    {
+        Statement check(_db, "PRAGMA quick_check(1)");
+        if (!check.Prepared() || check.Step() != SQLITE_ROW) {
+            why = check.Error();
+            return IsDamage(check.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        std::string verdict = ColumnBytes(check.Get(), 0);
+        if (verdict != "ok") {
+            why = verdict;
+            return OpenResult::Damaged;
+        }
+    }
+    bool fresh = false;
+    {
+        Statement objects(_db, "SELECT count(*) FROM sqlite_master");
+        if (!objects.Prepared() || objects.Step() != SQLITE_ROW) {
+            why = objects.Error();
+            return IsDamage(objects.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        fresh = sqlite3_column_int64(objects.Get(), 0) == 0;
+    }
+    if (!fresh) {
+        Statement columns(_db, "PRAGMA table_info(prefs)");
+        std::string shape;  // "name:pk" per column, in order
+        while (columns.Prepared() && columns.Step() == SQLITE_ROW) {
+            shape += ColumnBytes(columns.Get(), 1) + ":" +
+                     std::to_string(sqlite3_column_int(columns.Get(), 5)) + " ";
+        }
+        if (columns.Rc() != SQLITE_DONE) {
+            why = columns.Error();
+            return IsDamage(columns.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        if (shape != "key:1 kind:0 ival:0 sval:0 ") {
+            why = "no preference table of ours";
+            return OpenResult::Damaged;
+        }
+        OpenResult loaded = Load(why);
+        if (loaded != OpenResult::Ok) return loaded;
+    }
+
+    // WAL: a frame's commit appends to the log instead of rewriting pages, and a crash mid-commit
+    // leaves the last whole commit. NORMAL sync may lose the latest frames on power loss, never
+    // the file.
+    if (!Exec(_db, "PRAGMA journal_mode=WAL", why) || !Exec(_db, "PRAGMA synchronous=NORMAL", why) ||
+        (fresh && !Exec(_db, kCreateTable, why)) || !Prepare(why)) {
+        return OpenResult::Failed;
+    }
+    return OpenResult::Ok;
+}
+
+bool PrefStore::OpenMemory(std::string& why) {
+    _values.clear();
+    if (sqlite3_open_v2(kMemory, &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        why = _db ? sqlite3_errmsg(_db) : "out of memory";
+        return false;
+    }
+    return Exec(_db, kCreateTable, why) && Prepare(why);
+}
+
+PrefStore::OpenResult PrefStore::Load(std::string& why) {
+    Statement rows(_db, "SELECT key, kind, ival, sval FROM prefs");
+    if (!rows.Prepared()) {
+        why = rows.Error();
+        return IsDamage(rows.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    sqlite3_stmt* s = rows.Get();
+    while (rows.Step() == SQLITE_ROW) {
+        int keyType = sqlite3_column_type(s, 0);
+        std::int64_t kind = sqlite3_column_int64(s, 1);
+        bool validKey = keyType == SQLITE_TEXT || keyType == SQLITE_BLOB;
+        if (validKey && kind == kKindInt && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
+            std::int64_t v = sqlite3_column_int64(s, 2);
+            if (v >= std::numeric_limits<std::int32_t>::min() &&
+                v <= std::numeric_limits<std::int32_t>::max()) {
+                _values.insert_or_assign(ColumnBytes(s, 0), static_cast<std::int32_t>(v));
+                continue;
+            }
+        } else if (validKey && kind == kKindString && sqlite3_column_type(s, 3) != SQLITE_NULL) {
+            _values.insert_or_assign(ColumnBytes(s, 0), ColumnBytes(s, 3));
+            continue;
+        }
+        // Only something other than this store writes such a row.
+        why = "a row this store cannot have written";
+        return OpenResult::Damaged;
+    }
+    if (rows.Rc() != SQLITE_DONE) {
+        why = rows.Error();
+        return IsDamage(rows.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    return OpenResult::Ok;
+}
+
+bool PrefStore::Prepare(std::string& why) {
+    // Kept for the store's lifetime: every frame with changes runs them again.
+    const unsigned flags = SQLITE_PREPARE_PERSISTENT;
+    if (sqlite3_prepare_v3(_db, "INSERT OR REPLACE INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4)",
+                           -1, flags, &_upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(_db, "DELETE FROM prefs", -1, flags, &_clear, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(_db);
+        return false;
+    }
+    return true;
+}
+
+void PrefStore::Close() {
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_clear);
+    _upsert = _clear = nullptr;
+    sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = _values.find(key);
+    const std::string* v = it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+void PrefStore::SetInt(std::string_view key, std::int32_t value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        _values.emplace(std::string(key), value);
+    } else if (const auto* old = std::get_if<std::int32_t>(&it->second); old && *old == value) {
+        return;  // the game saves unchanged values all the time; that is no change to write
+    } else {
+        it->second = value;
+    }
+    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        _values.emplace(std::string(key), std::string(value));
+    } else if (auto* old = std::get_if<std::string>(&it->second)) {
+        if (*old == value) return;
+        old->assign(value);
+    } else {
+        it->second = std::string(value);
+    }
+    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+}
+
+void PrefStore::DeleteAll() {
+    _values.clear();
+    _dirty.clear();
+    _cleared = true;
+}
+
+bool PrefStore::Commit() {
+    if (!HasChanges()) return true;
+    std::string why = "no store is open";
+    if (_db && WriteChanges(why)) {
+        _dirty.clear();
+        _cleared = false;
+        return true;
+    }
+    // Nothing of the frame reaches the disk; the map still holds it and the next commit retries.
+    if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error("Could not save preferences to " + _path + " (" + why + "); the changes stay pending");
+    return false;
+}
+
+bool PrefStore::WriteChanges(std::string& why) {
+    if (!Exec(_db, "BEGIN IMMEDIATE", why)) return false;
+    if (_cleared && !StepDone(_db, _clear, why)) return false;
+    for (const std::string& key : _dirty) {
+        auto it = _values.find(key);
+        if (it == _values.end()) continue;
+        // Keys and names are the player's bytes, NULs and all: always bound with their length.
+        sqlite3_bind_text64(_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
+            sqlite3_bind_int64(_upsert, 2, kKindInt);
+            sqlite3_bind_int64(_upsert, 3, *i);
+            sqlite3_bind_null(_upsert, 4);
+        } else {
+            const std::string& s = std::get<std::string>(it->second);
+            sqlite3_bind_int64(_upsert, 2, kKindString);
+            sqlite3_bind_null(_upsert, 3);
+            sqlite3_bind_blob64(_upsert, 4, s.data(), s.size(), SQLITE_STATIC);
+        }
+        if (!StepDone(_db, _upsert, why)) return false;
+    }
+    return Exec(_db, "COMMIT", why);
+}
+
+std::string PrefStore::DefaultPath(const char* xdgDataHome, const char* home) {
+    constexpr const char* kTail = "streamer-career/prefs.sqlite3";
+    auto under = [&](std::string dir) {
+        if (dir.back() != '/') dir += '/';
+        return dir + kTail;
+    };
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdgDataHome && xdgDataHome[0] == '/') return under(xdgDataHome);
+    if (home && home[0]) return under(std::string(home) + "/.local/share");
+    return "prefs.sqlite3";
+}
+
+PrefStore& PlayerPrefs::Get() {
+    if (!_store) {
+        // A game started without a store (a test, a tool) still runs; nothing outlives the process.
+        static PrefStore fallback(kMemory);
+        _store = &fallback;
+    }
+    return *_store;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Get().HasKey(key); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get().GetInt(key, defaultValue); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Get().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) { Get().SetInt(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Get().SetString(key, value); }
+void PlayerPrefs::DeleteAll() { Get().DeleteAll(); }
+
+}  // namespace Engine

@@ -1,0 +1,174 @@
+#include "engine/SceneLoader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/MonoBehaviour.h"
+
+namespace Engine {
+namespace {
+std::map<std::string, SceneLoader::ObjectKeyHandler, std::less<>>& KeyHandlers() {
+    static std::map<std::string, SceneLoader::ObjectKeyHandler, std::less<>> h;
+    return h;
+}
+
+void LoadTransform(Transform& t, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected an object with position and scale");
+    for (auto& [k, v] : j.items()) {
+        LoadContext::FieldScope scope(ctx, "transform." + k);
+        if (k == "position")
+            FieldCodec<Vector3>::Load(t.localPosition, v, ctx);
+        else if (k == "scale")
+            FieldCodec<Vector3>::Load(t.localScale, v, ctx);
+        else
+            ctx.Fail("unknown transform key");
+    }
+}
+}  // namespace
+
+void SceneLoader::RegisterObjectKey(std::string key, ObjectKeyHandler handler) {
+    KeyHandlers()[std::move(key)] = std::move(handler);
+}
+
+Json SceneLoader::ParseText(std::string_view text, std::string_view file) {
+    try {
+        return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        throw DataError(std::string(file) + ": not valid JSON: " + e.what());
+    }
+}
+
+Json SceneLoader::ParseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseText(ss.str(), path);
+}
+
+void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) {
+    LoadContext ctx;
+    ctx.file = file;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        ctx.Fail("expected an object with an \"objects\" array");
+    for (auto& [k, v] : doc.items())
+        if (k != "objects" && k != "name") ctx.Fail("unknown top-level key '" + k + "'");
+
+    const std::size_t firstNew = scene.Roots().size();
+    for (const auto& o : doc["objects"]) BuildObject(o, scene, nullptr, ctx);
+
+    // Names and paths of this file's objects, for its references.
+    std::unordered_map<std::string, std::vector<GameObject*>> byName;
+    std::unordered_map<std::string, GameObject*> byPath;
+    std::vector<GameObject*> stack;
+    for (std::size_t i = firstNew; i < scene.Roots().size(); ++i) stack.push_back(scene.Roots()[i].get());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        byName[g->Name()].push_back(g);
+        byPath.emplace(g->Path(), g);
+        for (auto& c : g->Children()) stack.push_back(c.get());
+    }
+    for (auto& p : ctx.pending) {
+        GameObject* target = nullptr;
+        if (!p.target.empty() && p.target[0] == '/') {
+            auto it = byPath.find(p.target);
+            if (it == byPath.end()) throw DataError(p.where + ": no object at path '" + p.target + "'");
+            target = it->second;
+        } else {
+            auto it = byName.find(p.target);
+            if (it == byName.end()) throw DataError(p.where + ": no object named '" + p.target + "'");
+            if (it->second.size() > 1)
+                throw DataError(p.where + ": '" + p.target + "' names " + std::to_string(it->second.size()) +
+                                " objects; use its /path");
+            target = it->second.front();
+        }
+        std::string err = p.bind(target);
+        if (!err.empty()) throw DataError(p.where + ": " + err);
+    }
+}
+
+GameObject* SceneLoader::BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
+    const std::string parentPath = ctx.objectPath;
+    if (!j.is_object()) ctx.Fail("expected an object");
+    if (!j.contains("name") || !j["name"].is_string()) ctx.Fail("an object needs a \"name\" string");
+    const std::string name = j["name"].get<std::string>();
+    if (name.empty() || name.find('/') != std::string::npos)
+        ctx.Fail("object name '" + name + "' must be non-empty and without '/'");
+    ctx.objectPath = parentPath + "/" + name;
+
+    auto owned = std::unique_ptr<GameObject>(new GameObject(name, &scene));
+    GameObject* o = owned.get();
+    if (parent) {
+        o->_parent = parent;
+        parent->_children.push_back(std::move(owned));
+    } else {
+        scene._roots.push_back(std::move(owned));
+    }
+
+    for (auto& [k, v] : j.items()) {
+        if (k == "name" || k == "children" || k == "components") continue;
+        LoadContext::FieldScope scope(ctx, k);
+        if (k == "active") {
+            if (!v.is_boolean()) ctx.Fail("expected true or false");
+            o->_activeSelf = v.get<bool>();
+        } else if (k == "transform") {
+            LoadTransform(o->GetTransform(), v, ctx);
+        } else if (auto it = KeyHandlers().find(k); it != KeyHandlers().end()) {
+            it->second(*o, v, ctx);
+        } else {
+            ctx.Fail("unknown object key");
+        }
+    }
+    o->_activeInHierarchy = o->_activeSelf && (!parent || parent->_activeInHierarchy);
+
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) ctx.Fail("\"components\" must be an array");
+        for (const auto& c : j["components"]) BuildComponent(*o, c, ctx);
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) ctx.Fail("\"children\" must be an array");
+        for (const auto& c : j["children"]) BuildObject(c, scene, o, ctx);
+    }
+    ctx.objectPath = parentPath;
+    return o;
+}
+
+void SceneLoader::BuildComponent(GameObject& o, const Json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        ctx.Fail("a component needs a \"type\" string");
+    const std::string typeName = j["type"].get<std::string>();
+    const TypeDesc* type = TypeRegistry::Find(typeName);
+    if (!type) ctx.Fail("unknown component type '" + typeName + "'");
+    if (!type->create) ctx.Fail("component type '" + typeName + "' cannot be added on its own");
+    std::unique_ptr<Component> c = type->create();
+    Component* raw = c.get();
+    o.Attach(std::move(c), type);
+    for (auto& [k, v] : j.items()) {
+        if (k == "type") continue;
+        LoadContext::FieldScope scope(ctx, typeName + "." + k);
+        if (k == "enabled") {
+            auto* b = dynamic_cast<Behaviour*>(raw);
+            if (!b) ctx.Fail("this component cannot be disabled");
+            if (!v.is_boolean()) ctx.Fail("expected true or false");
+            b->_enabled = v.get<bool>();
+            continue;
+        }
+        const TypeDesc* owner = type;
+        const FieldDesc* f = nullptr;
+        while (owner && !(f = owner->FindField(k))) owner = owner->base;
+        if (!f) ctx.Fail("unknown field");
+        f->load(owner->toSelf(raw), v, ctx);
+    }
+    // A list the component needs that the data left out is as short as it gets.
+    for (const TypeDesc* t = type; t; t = t->base)
+        for (const auto& f : t->fields)
+            if (f.minCount > 0 && !j.contains(f.name)) {
+                LoadContext::FieldScope scope(ctx, typeName + "." + f.name);
+                ctx.Fail("needs at least " + std::to_string(f.minCount) + " entries, has none");
+            }
+}
+
+}  // namespace Engine

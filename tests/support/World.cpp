@@ -1,0 +1,52 @@
+#include "tests/support/World.h"
+
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+
+namespace Engine::Testing {
+
+void ResetGlobals(std::uint64_t seed) {
+    RegisterEngineTypes();
+    TypeRegistry::ResetStatics();
+    Input::Reset();
+    Screen::Reset();
+    Application::Reset();
+    Random::InitState(seed);
+}
+
+World::World(std::string_view sceneJson, std::string prefsPath, std::string assetsDir) {
+    ResetGlobals();
+    _prefs = std::make_unique<PrefStore>(std::move(prefsPath));
+    _runtime = std::make_unique<Runtime>(_platform, *_prefs, std::move(assetsDir));
+    _runtime->LoadSceneFromText(sceneJson, "test-scene.json");
+}
+
+World::~World() {
+    _runtime.reset();
+    _prefs.reset();
+}
+
+void World::RunFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) {
+        _platform.Advance(dt);
+        _runtime->RunFrame();
+    }
+}
+
+void World::RunSeconds(float seconds, float dt) {
+    RunFrames(static_cast<int>(std::ceil(seconds / dt - 1e-4)), dt);
+}
+
+GameObject& World::Find(std::string_view nameOrPath) const {
+    std::string error;
+    GameObject* o = _runtime->FindTarget(nameOrPath, error);
+    if (!o) throw std::runtime_error(error);
+    return *o;
+}
+
+}  // namespace Engine::Testing
