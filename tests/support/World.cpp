@@ -7,11 +7,13 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "tests/support/Recorder.h"
 
 namespace Engine::Testing {
 
 void ResetGlobals(std::uint64_t seed) {
     RegisterEngineTypes();
+    RegisterTestTypes();
     TypeRegistry::ResetStatics();
     Input::Reset();
     Screen::Reset();

@@ -1,0 +1,162 @@
+// The order of a component's callbacks: what every game component's behaviour rests on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "tests/support/Recorder.h"
+#include "tests/support/World.h"
+
+using namespace Engine;
+using Engine::Testing::Recorder;
+using Engine::Testing::World;
+using Events = std::vector<std::string>;
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::Reset(); }
+    // Runs one frame and returns what happened in it.
+    Events Frame(World& w) {
+        Recorder::events.clear();
+        w.RunFrames(1);
+        return Recorder::events;
+    }
+    Events Do(const std::function<void()>& f) {
+        Recorder::events.clear();
+        f();
+        return Recorder::events;
+    }
+};
+
+constexpr const char* kTwoObjects = R"({"objects":[
+  {"name":"A","components":[{"type":"Recorder"}],
+   "children":[{"name":"B","components":[{"type":"Recorder"}]}]},
+  {"name":"C","active":false,"components":[{"type":"Recorder"}]}
+]})";
+
+TEST_F(LifecycleTest, SceneStartRunsAwakeAndEnableAtLoadThenStartBeforeFirstUpdate) {
+    World w(kTwoObjects);
+    EXPECT_EQ(Recorder::events, (Events{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(Frame(w),
+              (Events{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveWakesWhenActivatedAndStartsNextFrame) {
+    World w(kTwoObjects);
+    w.RunFrames(2);
+    // C never woke while inactive.
+    EXPECT_EQ(Recorder::CountOf("C.Awake"), 0);
+    // Activated from inside a frame: woken at once, started in the frame after.
+    Recorder::onUpdate = [&](Recorder& r) {
+        if (r.Owner().Name() == "A" && Time::FrameCount() == 3) w.Find("C").SetActive(true);
+    };
+    EXPECT_EQ(Frame(w),
+              (Events{"A.Update", "C.Awake", "C.OnEnable", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(Frame(w), (Events{"C.Start", "A.Update", "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate",
+                                "C.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInTheNextFrame) {
+    World w(kTwoObjects);
+    w.RunFrames(1);
+    Recorder::onUpdate = [&](Recorder& r) {
+        if (r.Owner().Name() == "A" && Time::FrameCount() == 2) w.Find("B").AddComponent<Recorder>();
+    };
+    EXPECT_EQ(Frame(w),
+              (Events{"A.Update", "B.Awake", "B.OnEnable", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    // The second recorder on B starts before its first update, after the first one's turn to start.
+    EXPECT_EQ(Frame(w), (Events{"B.Start", "A.Update", "B.Update", "B.Update", "A.LateUpdate", "B.LateUpdate",
+                                "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ReactivationAndReenableRepeatEnableButNeverAwakeOrStart) {
+    World w(kTwoObjects);
+    w.RunFrames(1);
+    auto& a = w.Find("A");
+    // Deactivating a parent reaches its children, parent first.
+    EXPECT_EQ(Do([&] { a.SetActive(false); }), (Events{"A.OnDisable", "B.OnDisable"}));
+    EXPECT_EQ(Frame(w), Events{});
+    EXPECT_EQ(Do([&] { a.SetActive(true); }), (Events{"A.OnEnable", "B.OnEnable"}));
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    // A child switched off itself stays off when its parent comes back.
+    w.Find("B").SetActive(false);
+    EXPECT_EQ(Do([&] {
+                  a.SetActive(false);
+                  a.SetActive(true);
+              }),
+              (Events{"A.OnDisable", "A.OnEnable"}));
+    auto& rec = w.Get<Recorder>("A");
+    EXPECT_EQ(Do([&] { rec.SetEnabled(false); }), Events{"A.OnDisable"});
+    EXPECT_EQ(Do([&] { rec.SetEnabled(false); }), Events{});
+    EXPECT_EQ(Frame(w), Events{});
+    EXPECT_EQ(Do([&] { rec.SetEnabled(true); }), Events{"A.OnEnable"});
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButNeitherEnablesNorStartsUntilEnabled) {
+    World w(R"({"objects":[{"name":"D","components":[{"type":"Recorder","enabled":false}]}]})");
+    EXPECT_EQ(Recorder::events, Events{"D.Awake"});
+    EXPECT_EQ(Frame(w), Events{});
+    w.Get<Recorder>("D").SetEnabled(true);
+    EXPECT_EQ(Frame(w), (Events{"D.Start", "D.Update", "D.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeferredDestroyRunsAtTheFrameEndAndHandlesReadNull) {
+    World w(kTwoObjects);
+    w.RunFrames(1);
+    Ref<GameObject> a(&w.Find("A"));
+    Ref<Recorder> b(&w.Get<Recorder>("B"));
+    Recorder::onUpdate = [&](Recorder& r) {
+        if (r.Owner().Name() == "A") Destroy(&r.Owner());
+    };
+    // Everything of the frame still runs; the destroy comes after LateUpdate, parent first.
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "A.OnDisable",
+                                "A.OnDestroy", "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_THROW(*a, MissingReferenceError);
+    EXPECT_EQ(Frame(w), Events{});
+}
+
+TEST_F(LifecycleTest, ImmediateDestroyOfOneComponentLeavesTheRest) {
+    World w(kTwoObjects);
+    w.RunFrames(1);
+    auto& b = w.Get<Recorder>("B");
+    EXPECT_EQ(Do([&] { DestroyImmediate(&b); }), (Events{"B.OnDisable", "B.OnDestroy"}));
+    EXPECT_EQ(w.Find("B").GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "A.LateUpdate"}));
+    // An inactive object that never woke is destroyed without callbacks.
+    EXPECT_EQ(Do([&] { DestroyImmediate(&w.Find("C")); }), Events{});
+}
+
+TEST_F(LifecycleTest, PersistentObjectsComeFirstAndSurviveASceneChange) {
+    World w(kTwoObjects);
+    auto* keeper = w.Rt().CreateObject("Keeper");
+    keeper->AddComponent<Recorder>();
+    DontDestroyOnLoad(keeper);
+    w.RunFrames(1);
+    EXPECT_EQ(Frame(w), (Events{"Keeper.Update", "A.Update", "B.Update", "Keeper.LateUpdate", "A.LateUpdate",
+                                "B.LateUpdate"}));
+    w.Rt().LoadSceneFromText(R"({"objects":[{"name":"E","components":[{"type":"Recorder"}]}]})", "next.json");
+    EXPECT_TRUE(keeper->IsAlive());
+    EXPECT_EQ(Frame(w),
+              (Events{"E.Start", "Keeper.Update", "E.Update", "Keeper.LateUpdate", "E.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
+    World w(kTwoObjects);
+    w.RunFrames(1);
+    Recorder::onUpdate = [](Recorder& r) {
+        if (r.Owner().Name() == "A") throw std::runtime_error("boom");
+    };
+    Log::Capture log;
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Exception in Update of Recorder on /A: boom"});
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/MonoBehaviour.h"
+#include "engine/TypeRegistry.h"
+
+namespace Engine::Testing {
+
+// A component that writes "<object>.<callback>" for every callback it gets, so a test can compare
+// the order of a frame against a table.
+class Recorder : public MonoBehaviour {
+public:
+    static inline std::vector<std::string> events;
+    static inline std::function<void(Recorder&)> onUpdate;
+    static void Reset() {
+        events.clear();
+        onUpdate = nullptr;
+    }
+    static int CountOf(const std::string& event);
+
+    void Ping() { Note("Ping"); }
+    void Pong() { Note("Pong"); }
+    void Take(int value) { Note("Take" + std::to_string(value)); }
+
+    // Fields for the loader's tests.
+    int Count = 0;
+    float Speed = 0;
+    std::string Label;
+    std::vector<int> Steps;
+    Recorder* Peer = nullptr;
+    GameObject* Target = nullptr;
+
+    static void Describe(TypeInfo<Recorder>& t);
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        Note("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const std::string& what) { events.push_back(Owner().Name() + "." + what); }
+};
+
+// A component whose list must hold at least two entries, for the loader's length check.
+class Needy : public Component {
+public:
+    std::vector<Vector2> Points;
+    static void Describe(TypeInfo<Needy>& t) { t.Field("Points", &Needy::Points, 2); }
+};
+
+void RegisterTestTypes();
+
+}  // namespace Engine::Testing
