@@ -45,12 +45,13 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : _db(db) {
         _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr);
+        _prepared = _rc == SQLITE_OK;
     }
     ~Statement() { sqlite3_finalize(_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool Prepared() const { return _rc == SQLITE_OK; }
+    bool Prepared() const { return _prepared; }  // stays true while it steps
     int Step() { return _rc = sqlite3_step(_stmt); }
     int Rc() const { return _rc; }
     sqlite3_stmt* Get() const { return _stmt; }
@@ -60,6 +61,7 @@ private:
     sqlite3* _db;
     sqlite3_stmt* _stmt = nullptr;
     int _rc;
+    bool _prepared = false;
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string& why) {
