@@ -15,6 +15,10 @@ void Recorder::Describe(TypeInfo<Recorder>& t) {
         .Field("Steps", &Recorder::Steps)
         .Field("Peer", &Recorder::Peer)
         .Field("Target", &Recorder::Target)
+        .Field("Tint", &Recorder::Tint)
+        .Field("Spot", &Recorder::Spot)
+        .Field("Facing", &Recorder::Facing)
+        .Field("Calls", &Recorder::Calls)
         .Operation("Ping", &Recorder::Ping)
         .Operation("Pong", &Recorder::Pong)
         .Operation("Take", &Recorder::Take);

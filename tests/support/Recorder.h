@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
 
@@ -31,6 +32,10 @@ public:
     std::vector<int> Steps;
     Recorder* Peer = nullptr;
     GameObject* Target = nullptr;
+    Color Tint;
+    Vector2 Spot;
+    DeviceOrientation Facing = DeviceOrientation::Unknown;
+    std::vector<PersistentCall> Calls;
 
     static void Describe(TypeInfo<Recorder>& t);
 
