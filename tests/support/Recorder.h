@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Input.h"
@@ -23,7 +24,7 @@ public:
 
     void Ping() { Note("Ping"); }
     void Pong() { Note("Pong"); }
-    void Take(int value) { Note("Take" + std::to_string(value)); }
+    void Take(int value) { Note(std::string("Take").append(std::to_string(value))); }
 
     // Fields for the loader's tests.
     int Count = 0;
@@ -52,7 +53,12 @@ protected:
     void OnDestroy() override { Note("OnDestroy"); }
 
 private:
-    void Note(const std::string& what) { events.push_back(Owner().Name() + "." + what); }
+    void Note(std::string_view what) {
+        // Appended piece by piece: g++ 12 warns falsely about overlapping copies on a + chain.
+        std::string e(Owner().Name());
+        e.append(".").append(what);
+        events.push_back(std::move(e));
+    }
 };
 
 // A component whose list must hold at least two entries, for the loader's length check.
