@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then exit")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    cli.set_version_flag("--version", Engine::Application::Version());
+    cli.set_version_flag("--version", "streamer-career " + Engine::Application::Version());
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     } catch (const Engine::DataError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 2;
+    } catch (const std::exception& e) {
+        // Never a bare abort: the player's store has been committed by now and gets a reason.
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

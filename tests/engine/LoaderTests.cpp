@@ -65,7 +65,8 @@ TEST_P(BadDataTest, StopsWithOneErrorNamingFileObjectAndField) {
     }
 }
 
-#define OBJ(components) R"({"objects":[{"name":"A","children":[{"name":"B","components":[)" components "]}]}]}"
+#define OBJ(components) \
+    R"({"objects":[{"name":"A","children":[{"name":"B","components":[)" components "]}]}]}"
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BadDataTest,
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotJson", R"({"objects":[)", "test-scene.json: not valid JSON"},
         BadCase{"NoObjects", R"({"things":[]})",
                 "test-scene.json: expected an object with an \"objects\" array"},
-        BadCase{"UnknownType", OBJ(R"({"type":"Nope"})"), "test-scene.json: /A/B: unknown component type 'Nope'"},
+        BadCase{"UnknownType", OBJ(R"({"type":"Nope"})"),
+                "test-scene.json: /A/B: unknown component type 'Nope'"},
         BadCase{"UnknownField", OBJ(R"({"type":"Recorder","Cont":1})"),
                 "test-scene.json: /A/B: Recorder.Cont: unknown field"},
         BadCase{"WrongKind", OBJ(R"({"type":"Recorder","Count":"7"})"),
@@ -94,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "test-scene.json: /A/B: Recorder.Target: no object at path '/A/C'"},
         BadCase{"RefWithoutComponent", OBJ(R"({"type":"Recorder","Peer":"A"})"),
                 "test-scene.json: /A/B: Recorder.Peer: object '/A' has no component of the field's type"},
-        BadCase{"AmbiguousRef",
-                R"({"objects":[{"name":"X"},{"name":"X"},{"name":"B","components":[{"type":"Recorder","Target":"X"}]}]})",
-                "test-scene.json: /B: Recorder.Target: 'X' names 2 objects; use its /path"},
+        BadCase{
+            "AmbiguousRef",
+            R"({"objects":[{"name":"X"},{"name":"X"},{"name":"B","components":[{"type":"Recorder","Target":"X"}]}]})",
+            "test-scene.json: /B: Recorder.Target: 'X' names 2 objects; use its /path"},
         BadCase{"UnknownOperation", OBJ(R"({"type":"Recorder","Calls":[{"target":"B","op":"Pang"}]})"),
                 "test-scene.json: /A/B: Recorder.Calls[0]: no component on '/A/B' has an operation 'Pang'"},
         BadCase{"OperationNeedsArg", OBJ(R"({"type":"Recorder","Calls":[{"target":"B","op":"Take"}]})"),
@@ -147,7 +150,7 @@ TEST_F(AssetsTest, SceneLoadTakesEffectAtTheFrameEndAndKeepsPersistentObjects) {
     w.RunFrames(1);
     EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 1);
     EXPECT_EQ(Recorder::events, (std::vector<std::string>{"Menu.Update", "Menu.LateUpdate", "Menu.OnDisable",
-                                                           "Menu.OnDestroy", "Hud.Awake", "Hud.OnEnable"}));
+                                                          "Menu.OnDestroy", "Hud.Awake", "Hud.OnEnable"}));
     EXPECT_TRUE(keeper->IsAlive());
     std::string error;
     EXPECT_EQ(w.Rt().FindTarget("Menu", error), nullptr);
@@ -180,13 +183,15 @@ TEST_F(AssetsTest, TemplateNamesCannotLeaveTheTemplatesFolder) {
 }
 
 TEST_F(AssetsTest, ValidatingScenesFindsABadSceneBeforeItIsPlayed) {
-    Write("scenes/Game.json", R"({"objects":[{"name":"Hud","components":[{"type":"Recorder","Count":"x"}]}]})");
+    Write("scenes/Game.json",
+          R"({"objects":[{"name":"Hud","components":[{"type":"Recorder","Count":"x"}]}]})");
     World w(R"({"objects":[]})", ":memory:", _dir);
     try {
         w.Rt().ValidateScenes();
         FAIL() << "validated";
     } catch (const DataError& e) {
-        EXPECT_EQ(std::string(e.what()), _dir + "/scenes/Game.json: /Hud: Recorder.Count: expected a whole number");
+        EXPECT_EQ(std::string(e.what()),
+                  _dir + "/scenes/Game.json: /Hud: Recorder.Count: expected a whole number");
     }
     EXPECT_THROW(w.Rt().LoadSceneNow(5), DataError);
 }

@@ -1,0 +1,109 @@
+// The program as a player or a script starts it: options, exit statuses, bad data.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the real program with its output caught in files; the arguments never pass a shell.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& dir) {
+    const std::string out = dir + "/out.txt", err = dir + "/err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "r", stdin);
+        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(SC_PROGRAM)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(SC_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/sc-program-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+    std::string _dir;
+};
+
+TEST_F(ProgramTest, OptionsAndTheirExitStatuses) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* inOut;
+        const char* inErr;
+    } cases[] = {
+        {{"--version"}, 0, "streamer-career 0.1.0\n", ""},
+        {{"--help"}, 0, "--frames", ""},
+        {{"--bogus"}, 2, "", "--bogus"},
+        {{"--headless", "--frames", "-3"}, 2, "", "--frames"},
+        {{"--headless", "--seed", "many"}, 2, "", "--seed"},
+        {{"--headless", "--frames", "3", "--prefs", ":memory:", "--seed", "9"}, 0, "", ""},
+        {{"--frames", "1", "--prefs", ":memory:"}, 0, "", "running headless"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = RunProgram(c.args, _dir);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ProgramTest, BadSceneDataStopsTheProgramWithOneClearError) {
+    fs::create_directories(_dir + "/assets/scenes");
+    std::ofstream(_dir + "/assets/scenes/build.json") << R"({"scenes":["Menu.json","Game.json"]})";
+    std::ofstream(_dir + "/assets/scenes/Menu.json") << R"({"objects":[{"name":"Title"}]})";
+    // The second scene is broken: found at start, not when the player reaches it.
+    std::ofstream(_dir + "/assets/scenes/Game.json")
+        << R"({"objects":[{"name":"Hud","components":[{"type":"Nope"}]}]})";
+    const Outcome r = RunProgram(
+        {"--headless", "--frames", "1", "--prefs", ":memory:", "--assets", _dir + "/assets"}, _dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "error: " + _dir + "/assets/scenes/Game.json: /Hud: unknown component type 'Nope'\n");
+
+    const Outcome missing = RunProgram({"--headless", "--frames", "1", "--assets", _dir + "/nowhere"}, _dir);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("error: "), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheStoreIsCreatedWhereToldAndIsThePlayersOnly) {
+    const std::string prefs = _dir + "/data/prefs.sqlite3";
+    const Outcome r = RunProgram({"--headless", "--frames", "2", "--prefs", prefs}, _dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(prefs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
