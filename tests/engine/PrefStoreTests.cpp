@@ -42,7 +42,9 @@ protected:
 };
 
 TEST_F(PrefStoreTest, CommittedValuesSurviveAReopenWithTheirKinds) {
-    const std::string name("Str\0eamer \xF0\x9F\x8E\xAE 'x'); DROP TABLE prefs;--", 44);
+    // A channel name as a player may type it: a NUL, an emoji, quotes and SQL.
+    static const char raw[] = "Str\0eamer \xF0\x9F\x8E\xAE 'x'); DROP TABLE prefs;--";
+    const std::string name(raw, sizeof raw - 1);
     {
         PrefStore s(_path);
         s.SetInt("Money", -2147483647 - 1);
