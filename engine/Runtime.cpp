@@ -233,15 +233,7 @@ void Runtime::OnEnabledChanged(Behaviour& beh) {
 
 void Runtime::OnActiveChanged(GameObject& object) {
     // Recompute the subtree's flags first, then tell the components whose state changed.
-    std::vector<GameObject*> became;
-    std::vector<GameObject*> stack{&object};
-    std::vector<GameObject*> order;
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        for (auto it = g->_children.rbegin(); it != g->_children.rend(); ++it) stack.push_back(it->get());
-    }
+    const std::vector<GameObject*> order = PreOrder(object);
     std::vector<GameObject*> changed;
     for (GameObject* g : order) {
         const bool now = g->_activeSelf && (!g->_parent || g->_parent->_activeInHierarchy);
@@ -269,15 +261,22 @@ void Runtime::OnActiveChanged(GameObject& object) {
     }
 }
 
-void Runtime::Activate(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
+// The subtree in callback order: a parent before its children, children in their order. Taken
+// before any callback runs, so callbacks that reshape the tree cannot derail the walk.
+std::vector<GameObject*> Runtime::PreOrder(GameObject& root) {
     std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
         order.push_back(g);
         for (auto it = g->_children.rbegin(); it != g->_children.rend(); ++it) stack.push_back(it->get());
     }
+    return order;
+}
+
+void Runtime::Activate(GameObject& root) {
+    const std::vector<GameObject*> order = PreOrder(root);
     for (GameObject* g : order) {
         if (!g->IsAlive() || !g->_activeInHierarchy) continue;
         for (std::size_t i = 0; i < g->_components.size(); ++i) {
@@ -349,14 +348,7 @@ std::unique_ptr<GameObject> Runtime::Detach(GameObject& o) {
 
 void Runtime::DestroyImmediate(GameObject* object) {
     if (!object || !object->IsAlive()) return;
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        for (auto it = g->_children.rbegin(); it != g->_children.rend(); ++it) stack.push_back(it->get());
-    }
+    const std::vector<GameObject*> order = PreOrder(*object);
     const bool running = Running(object->GetScene(), *this);
     for (GameObject* g : order) {
         if (!g->IsAlive()) continue;

@@ -122,6 +122,7 @@ private:
     void ResumeRoutines();
     void EndOfFrame();
     void SweepRoutines();
+    static std::vector<GameObject*> PreOrder(GameObject& root);
     void Activate(GameObject& root);
     void Deactivate(GameObject& root);
     void Awaken(MonoBehaviour& b);

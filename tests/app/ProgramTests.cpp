@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,12 +49,8 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& dir)
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/sc-program-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(_dir); }
+    void SetUp() override { _dir = _temp.Path(); }
+    Engine::Testing::TempDir _temp;
     std::string _dir;
 };
 

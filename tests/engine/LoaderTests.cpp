@@ -10,6 +10,7 @@
 #include "tests/support/Recorder.h"
 #include "tests/support/World.h"
 
+#include "tests/support/TempDir.h"
 using namespace Engine;
 using Engine::Testing::Recorder;
 using Engine::Testing::World;
@@ -120,9 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sc-assets-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
+        _dir = _temp.Path();
         fs::create_directories(_dir + "/scenes");
         fs::create_directories(_dir + "/templates");
         Write("scenes/build.json", R"({"scenes":["Menu.json","Game.json"]})");
@@ -133,8 +132,8 @@ protected:
                   "children":[{"name":"Body"}]}]})");
         Recorder::Reset();
     }
-    void TearDown() override { fs::remove_all(_dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(_dir + "/" + rel) << text; }
+    Engine::Testing::TempDir _temp;
     std::string _dir;
 };
 

@@ -17,6 +17,7 @@
 #include "tests/support/Recorder.h"
 #include "tests/support/World.h"
 
+#include "tests/support/TempDir.h"
 using namespace Engine;
 namespace fs = std::filesystem;
 
@@ -25,18 +26,16 @@ namespace {
 class PrefStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sc-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
+        _dir = _temp.Path();
         _path = _dir + "/save/prefs.sqlite3";
     }
-    void TearDown() override { fs::remove_all(_dir); }
     static std::string ReadAll(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
+    Engine::Testing::TempDir _temp;
     std::string _dir;
     std::string _path;
 };
