@@ -74,6 +74,19 @@ inline Vector3 Normalize(Vector3 v) {
 
 constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// -1, 0 or +1.
+constexpr float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+constexpr float kRad2Deg = 57.29578f;
+
+// The unsigned angle between two directions, in degrees; 0 when either is too short to have one.
+inline float Angle(Vector3 a, Vector3 b) {
+    const float d = static_cast<float>(std::sqrt(static_cast<double>(a.SqrMagnitude() * b.SqrMagnitude())));
+    if (d < 1e-15f) return 0;
+    const float c = Dot(a, b) / d;
+    return static_cast<float>(std::acos(static_cast<double>(c < -1 ? -1 : (c > 1 ? 1 : c)))) * kRad2Deg;
+}
+
 // a and b differ by less than a millionth of the larger, or by a few of the smallest floats:
 // what "equal" means for values that went through float arithmetic.
 inline bool Approximately(float a, float b) {

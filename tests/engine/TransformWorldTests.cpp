@@ -50,6 +50,19 @@ TEST(TransformWorldScale, AZeroScaleAxisReadsZeroComingBack) {
     ExpectNear(world.Find("Flat").GetTransform().InverseTransformPoint({3, 4, 5}), {0, 4, 5});
 }
 
+TEST(EngineMath, AngleSignAndApproximately) {
+    EXPECT_FLOAT_EQ(Angle({1, 0, 0}, {0, 3, 0}), 90);
+    EXPECT_FLOAT_EQ(Angle({1, 0, 0}, {-2, 0, 0}), 180);
+    EXPECT_EQ(Angle({0, 0, 0}, {1, 0, 0}), 0);  // no direction to measure from
+    EXPECT_FLOAT_EQ(Angle({1, 1, 0}, {1, 0, 0}), 45.0f);
+    EXPECT_EQ(Sign(-0.1f), -1);
+    EXPECT_EQ(Sign(0), 0);
+    EXPECT_TRUE(Approximately(1.0f, 1.0f + 5e-7f));
+    EXPECT_FALSE(Approximately(1.0f, 1.0f + 2e-6f));
+    EXPECT_TRUE(Approximately(0, 0));
+    EXPECT_FALSE(Approximately(0, 1e-40f));  // near zero only a few of the smallest floats count
+}
+
 TEST(EngineComponents, BoxColliderLoadsFromDataAndRendererKeepsItsOwnBlock) {
     Testing::World world(R"({"objects":[{"name":"Box","components":[
         {"type":"BoxCollider","center":[1,2,3],"size":[4,5,6]},{"type":"Renderer"}]}]})");
