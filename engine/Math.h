@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 
@@ -53,5 +54,54 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 };
+
+}  // namespace Engine
+
+namespace Engine {
+
+constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// Component by component.
+constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+// The unit vector along `v`; the zero vector when `v` is too short to have a direction.
+inline Vector3 Normalize(Vector3 v) {
+    const float m = v.Magnitude();
+    return m > 1e-5f ? v / m : Vector3();
+}
+
+constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// -1, 0 or +1.
+constexpr float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+constexpr float kRad2Deg = 57.29578f;
+
+// The unsigned angle between two directions, in degrees; 0 when either is too short to have one.
+inline float Angle(Vector3 a, Vector3 b) {
+    const float d = static_cast<float>(std::sqrt(static_cast<double>(a.SqrMagnitude() * b.SqrMagnitude())));
+    if (d < 1e-15f) return 0;
+    const float c = Dot(a, b) / d;
+    return static_cast<float>(std::acos(static_cast<double>(c < -1 ? -1 : (c > 1 ? 1 : c)))) * kRad2Deg;
+}
+
+// a and b differ by less than a millionth of the larger, or by a few of the smallest floats:
+// what "equal" means for values that went through float arithmetic.
+inline bool Approximately(float a, float b) {
+    const float tiny = 8 * std::numeric_limits<float>::denorm_min();
+    return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), tiny);
+}
+
+// To the nearest whole number, an exact half to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Written out rather than left to the floating-point environment's rounding mode.
+inline float RoundToEven(float x) {
+    const float f = std::floor(x);
+    const float frac = x - f;
+    if (frac > 0.5f) return f + 1;
+    if (frac < 0.5f) return f;
+    return std::fmod(f, 2.0f) == 0 ? f : f + 1;
+}
 
 }  // namespace Engine

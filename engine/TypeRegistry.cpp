@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/BoxCollider.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Renderer.h"
 
 namespace Engine {
 
@@ -283,6 +285,8 @@ void TypeRegistry::CopyFields(Component& dst, const Component& src, const TypeDe
 void RegisterEngineTypes() {
     // Every object has its transform already: data never adds one.
     const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
+    TypeRegistry::Register<BoxCollider>("BoxCollider");
+    TypeRegistry::Register<Renderer>("Renderer");
     TypeRegistry::RegisterEnum<DeviceOrientation>(
         "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},
                               {"Portrait", DeviceOrientation::Portrait},

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -53,6 +54,13 @@ struct FieldDesc {
     std::function<void(void* self, const Json&, LoadContext&)> load;
     std::function<Json(const void* self)> save;
     std::function<void(void* dst, const void* src)> copy;
+    // A property is read and written through the type's own accessors; one without a setter is
+    // read-only: data cannot set it and copying leaves it alone.
+    bool isProperty = false;
+    bool writable = true;
+    // For a field or property that refers to a component: the one it refers to now (or null).
+    // Empty for every other kind.
+    std::function<const Component*(const void* self)> referent;
 };
 
 struct OperationDesc {
@@ -343,6 +351,20 @@ struct FieldCodec<R> {
     static Json Save(const R& v) { return SaveRecordFields(&v, RecordInfo<R>::Get().fields); }
 };
 
+// Whether a value of type F refers to a component, and which one.
+template <class F>
+struct ComponentReference : std::false_type {};
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct ComponentReference<T*> : std::true_type {
+    static const Component* Target(const T* v) { return v; }
+};
+template <class T>
+requires std::is_base_of_v<Component, T>
+struct ComponentReference<Ref<T>> : std::true_type {
+    static const Component* Target(const Ref<T>& v) { return v.Get(); }
+};
+
 template <class Owner, class F>
 FieldDesc MakeField(std::string name, F Owner::*member, std::size_t minCount) {
     static_assert(Codec<F>, "this field type has no codec: use a supported kind");
@@ -366,6 +388,50 @@ FieldDesc MakeField(std::string name, F Owner::*member, std::size_t minCount) {
     d.copy = [member](void* dst, const void* src) {
         static_cast<Owner*>(dst)->*member = static_cast<const Owner*>(src)->*member;
     };
+    if constexpr (ComponentReference<F>::value)
+        d.referent = [member](const void* self) {
+            return ComponentReference<F>::Target(static_cast<const Owner*>(self)->*member);
+        };
+    return d;
+}
+
+// Builds the description of a property from its getter and (optional) setter.
+template <class Owner, class G, class S>
+FieldDesc MakeProperty(std::string name, G get, S set) {
+    using V = std::remove_cvref_t<std::invoke_result_t<G, const Owner&>>;
+    static_assert(Codec<V>, "this property's type has no codec: use a supported kind");
+    constexpr bool kWritable = !std::is_same_v<S, std::nullptr_t>;
+    FieldDesc d;
+    d.name = std::move(name);
+    d.kind = FieldCodec<V>::kKind;
+    if constexpr (FieldCodec<V>::kKind == FieldKind::Array) d.elementKind = FieldCodec<V>::kElementKind;
+    d.isProperty = true;
+    d.writable = kWritable;
+    d.load = [get, set](void* self, const Json& j, LoadContext& ctx) {
+        constexpr FieldKind k = FieldCodec<V>::kKind;
+        if constexpr (!kWritable) {
+            ctx.Fail("a read-only property cannot be set");
+        } else if constexpr (k == FieldKind::ObjectRef || k == FieldKind::ComponentRef ||
+                             k == FieldKind::Array || k == FieldKind::Record || k == FieldKind::Call) {
+            ctx.Fail("a property of this kind cannot be set from data");  // references resolve late
+        } else {
+            Owner& o = *static_cast<Owner*>(self);
+            V v = std::invoke(get, std::as_const(o));
+            FieldCodec<V>::Load(v, j, ctx);
+            std::invoke(set, o, std::move(v));
+        }
+    };
+    d.save = [get](const void* self) {
+        return FieldCodec<V>::Save(std::invoke(get, *static_cast<const Owner*>(self)));
+    };
+    d.copy = [get, set](void* dst, const void* src) {
+        if constexpr (kWritable)
+            std::invoke(set, *static_cast<Owner*>(dst), std::invoke(get, *static_cast<const Owner*>(src)));
+    };
+    if constexpr (ComponentReference<V>::value)
+        d.referent = [get](const void* self) {
+            return ComponentReference<V>::Target(std::invoke(get, *static_cast<const Owner*>(self)));
+        };
     return d;
 }
 
@@ -421,6 +487,18 @@ public:
     TypeInfo& Field(std::string name, F Owner::*member, std::size_t minCount = 0) {
         static_assert(std::is_base_of_v<Owner, T>);
         _desc.fields.push_back(MakeField<T, F>(std::move(name), static_cast<F T::*>(member), minCount));
+        return *this;
+    }
+    // A value read and written through accessors: `get` a const member function returning the
+    // value, `set` a member function taking it.
+    template <class G, class S>
+    TypeInfo& Property(std::string name, G get, S set) {
+        _desc.fields.push_back(MakeProperty<T>(std::move(name), get, set));
+        return *this;
+    }
+    template <class G>
+    TypeInfo& Property(std::string name, G get) {
+        _desc.fields.push_back(MakeProperty<T>(std::move(name), get, nullptr));
         return *this;
     }
     template <class Owner>
