@@ -1,5 +1,9 @@
 #include "app/Registration.h"
 
 #include "engine/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 
-void RegisterAllTypes() { Engine::RegisterEngineTypes(); }
+void RegisterAllTypes() {
+    Engine::RegisterEngineTypes();
+    Engine::RegisterUiTypes();
+}
