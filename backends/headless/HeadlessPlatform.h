@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Platform.h"
 
 namespace Engine {
@@ -25,10 +26,41 @@ public:
 
     const std::vector<std::string>& OpenedUrls() const { return _opened; }
 
+    // The driver's hands on the device. Nothing is fed until the driver uses them, so tests that
+    // feed Input themselves keep working. Fed in the frame's first step:
+    // the fingers on the screen (the pointer follows the first one, as on a phone)...
+    void SetFingers(const std::vector<Input::RawFinger>& fingers);
+    // ...text and keys typed, for one frame...
+    void QueueText(const std::string& utf8) { _text += utf8; }
+    void QueueKey(Key key) { _keys.push_back(key); }
+    // ...and the device's state, from then on.
+    void SetScreenSize(int width, int height);
+    void SetDeviceOrientation(DeviceOrientation o);
+    void SetFocus(bool focused);
+    void PumpInput() override;
+
+    // Builds no picture, but checks the list it was given, so a broken list fails a test.
+    void Present(const DrawList* list) override;
+    std::int64_t PresentedFrames() const { return _presented; }
+    std::size_t LastCommandCount() const { return _lastCommands; }
+
 private:
     double _now = 0;
     std::int64_t _utcStartMs;
     std::vector<std::string> _opened;
+
+    bool _handUsed = false;
+    std::vector<Input::RawFinger> _fingers;
+    Vector2 _lastPointer;
+    std::string _text;
+    std::vector<Key> _keys;
+    bool _screenSet = false;
+    int _width = 0, _height = 0;
+    bool _orientationSet = false;
+    DeviceOrientation _orientation = DeviceOrientation::Portrait;
+    int _focusPending = -1;  // -1: nothing to tell
+    std::int64_t _presented = 0;
+    std::size_t _lastCommands = 0;
 };
 
 }  // namespace Engine

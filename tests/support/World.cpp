@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 #include "tests/support/Recorder.h"
 
 namespace Engine::Testing {
@@ -19,16 +20,19 @@ void ResetGlobals(std::uint64_t seed) {
     Screen::Reset();
     Application::Reset();
     Random::InitState(seed);
+    RegisterUiTypes();
 }
 
 World::World(std::string_view sceneJson, std::string prefsPath, std::string assetsDir) {
     ResetGlobals();
     _prefs = std::make_unique<PrefStore>(std::move(prefsPath));
     _runtime = std::make_unique<Runtime>(_platform, *_prefs, std::move(assetsDir));
+    _ui = std::make_unique<UiSystem>(*_runtime);
     _runtime->LoadSceneFromText(sceneJson, "test-scene.json");
 }
 
 World::~World() {
+    _ui.reset();
     _runtime.reset();
     _prefs.reset();
 }

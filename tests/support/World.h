@@ -6,6 +6,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine::Testing {
 
@@ -35,11 +36,13 @@ public:
     Runtime& Rt() { return *_runtime; }
     PrefStore& Prefs() { return *_prefs; }
     HeadlessPlatform& Platform() { return _platform; }
+    UiSystem& Ui() { return *_ui; }
 
 private:
     HeadlessPlatform _platform;
     std::unique_ptr<PrefStore> _prefs;
     std::unique_ptr<Runtime> _runtime;
+    std::unique_ptr<UiSystem> _ui;
 };
 
 }  // namespace Engine::Testing

@@ -1,0 +1,39 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine {
+
+Canvas::Canvas() {
+    _all.push_back(this);
+    UiSystem::TouchStructure();
+}
+
+Canvas::~Canvas() {
+    std::erase(_all, this);
+    UiSystem::TouchStructure();
+}
+
+float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
+    float refW = referenceWidth, refH = referenceHeight;
+    // Landscape layouts use the same rules with the reference turned on its side.
+    if ((screenWidth > screenHeight) != (refW > refH)) std::swap(refW, refH);
+    if (refW <= 0 || refH <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+    const float m = std::clamp(match, 0.0f, 1.0f);
+    const float lw = std::log2(static_cast<float>(screenWidth) / refW);
+    const float lh = std::log2(static_cast<float>(screenHeight) / refH);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+void Canvas::Describe(TypeInfo<Canvas>& t) {
+    t.Field("referenceWidth", &Canvas::referenceWidth)
+        .Field("referenceHeight", &Canvas::referenceHeight)
+        .Field("match", &Canvas::match)
+        .Field("sortOrder", &Canvas::sortOrder);
+}
+
+}  // namespace Engine

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace Engine {
+
+// A rectangle in screen pixels, origin at the bottom left like the pointer.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    constexpr Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    Rect Intersect(const Rect& o) const;
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A stretch of a label in one style. `useBase` runs take the label's own colour.
+struct TextRun {
+    std::string_view text;
+    Color color;
+    bool useBase = true;
+    bool bold = false;
+};
+
+enum class DrawKind { Rect, RoundedRect, Text, Icon, PushClip, PopClip };
+
+// One thing to draw. Every colour is drawn with its alpha multiplied by `alpha` (the opacity of
+// the groups above it). Text and icon views point into their widgets and stay valid until the
+// next frame's layout.
+struct DrawCmd {
+    DrawKind kind = DrawKind::Rect;
+    Rect rect;
+    Color color;
+    float alpha = 1;
+    float radius = 0;  // rounded rects: corner radius in pixels
+    // Text: its runs, size in pixels and layout inside `rect`. A backend caches the rendered
+    // label on (cacheId, version, rect size): the version moves only when the text or its style
+    // changes, so an unchanged label costs no re-render.
+    const TextRun* runs = nullptr;
+    std::uint32_t runCount = 0;
+    float fontSize = 0;
+    TextAlign align = TextAlign::MiddleCenter;
+    bool wrap = false;
+    bool clip = false;
+    int caret = -1;  // byte offset into the runs' joined text where a caret shows, or -1
+    std::uint64_t cacheId = 0;
+    std::uint64_t version = 0;
+    // Icon: one glyph (an emoji), drawn to fit `rect`.
+    std::string_view glyph;
+};
+
+// The frame's drawing, backend-neutral: built by the UI, rendered by a backend, in order.
+class DrawList {
+public:
+    DrawList() { _cmds.reserve(1024); }
+    void Clear() { _cmds.clear(); }  // keeps its capacity, so steady frames allocate nothing
+    DrawCmd& Add(DrawKind kind) {
+        _cmds.emplace_back();
+        _cmds.back().kind = kind;
+        return _cmds.back();
+    }
+    const std::vector<DrawCmd>& Commands() const { return _cmds; }
+    std::size_t Size() const { return _cmds.size(); }
+
+private:
+    std::vector<DrawCmd> _cmds;
+};
+
+}  // namespace Engine

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/Transform.h"
+#include "engine/ui/DrawList.h"
+
+namespace Engine {
+
+class GameObject;
+class Graphic;
+class CanvasGroup;
+class ScrollView;
+class VerticalLayoutGroup;
+class Selectable;
+struct TypeDesc;
+template <class T>
+class TypeInfo;
+
+// A UI object's place inside its parent's rect: anchors (fractions of the parent), a pivot
+// (fraction of its own rect) and offsets in canvas units. With both anchors equal the object
+// has a fixed size; with them apart it stretches with its parent. Layout never reads text
+// metrics, so every backend lays out the same.
+class RectTransform : public Transform {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition;     // the pivot's offset from the anchors' reference point
+    Vector2 sizeDelta{100, 100};  // size minus the anchors' span
+
+    // The same offsets as the corners' distances from their anchors.
+    Vector2 OffsetMin() const {
+        return anchoredPosition - Vector2{sizeDelta.x * pivot.x, sizeDelta.y * pivot.y};
+    }
+    Vector2 OffsetMax() const;
+    void SetOffsetMin(Vector2 v);
+    void SetOffsetMax(Vector2 v);
+
+    // Where the last layout put it, in screen pixels; zero before the first layout.
+    const Rect& ScreenRect() const { return _rect; }
+    // Canvas units to pixels here: the canvas scale times the scales above.
+    float PixelScale() const { return _pixelScale; }
+    bool LaidOut() const { return _laidOut; }
+
+    // The object's rect, or null when it has a plain transform. Cheap enough for every frame.
+    static RectTransform* Of(const GameObject& object);
+    // Gives an object made in code a rect (objects from scene data get one from their "rect").
+    static RectTransform& AddTo(GameObject& object);
+
+    // Lays this rect out inside `parent` (pixels), with `scale` pixels per canvas unit.
+    void Layout(const Rect& parent, float scale);
+
+    static void Describe(TypeInfo<RectTransform>& t);
+
+private:
+    friend class UiSystem;
+    Rect _rect;
+    float _pixelScale = 1;
+    bool _laidOut = false;
+
+    // What of the UI sits on this object, looked up once per change of the UI's components
+    // rather than every frame.
+    std::uint64_t _cacheStamp = 0;
+    Graphic* _graphic = nullptr;
+    CanvasGroup* _group = nullptr;
+    ScrollView* _scroll = nullptr;
+    VerticalLayoutGroup* _layout = nullptr;
+    Selectable* _selectable = nullptr;
+};
+
+}  // namespace Engine

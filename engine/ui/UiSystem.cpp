@@ -1,0 +1,139 @@
+#include "engine/ui/UiSystem.h"
+
+#include <stdexcept>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace Engine {
+
+UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {
+    if (_current) throw std::logic_error("only one UI may run at a time");
+    _current = this;
+    _targets.reserve(512);
+    _canvases.reserve(16);
+    _runtime.AddHook(this);
+}
+
+UiSystem::~UiSystem() {
+    _runtime.RemoveHook(this);
+    _current = nullptr;
+}
+
+EventSystem* EventSystem::Current() { return UiSystem::Current() ? &UiSystem::Current()->Events() : nullptr; }
+
+void UiSystem::DispatchInput() {
+    Layout();
+    _events.Process(*this);
+}
+
+void UiSystem::EndOfFrame() {
+    BuildDrawList();
+    _runtime.GetPlatform().Present(&_draw);
+}
+
+void UiSystem::Layout() { Walk(false); }
+
+const DrawList& UiSystem::BuildDrawList() {
+    Walk(true);
+    return _draw;
+}
+
+void UiSystem::Refresh(RectTransform& rt) {
+    if (rt._cacheStamp == _structureStamp) return;
+    rt._cacheStamp = _structureStamp;
+    GameObject& o = rt.Owner();
+    rt._graphic = o.GetComponent<Graphic>();
+    rt._group = o.GetComponent<CanvasGroup>();
+    rt._scroll = o.GetComponent<ScrollView>();
+    rt._layout = o.GetComponent<VerticalLayoutGroup>();
+    rt._selectable = o.GetComponent<Selectable>();
+}
+
+void UiSystem::Walk(bool draw) {
+    _targets.clear();
+    if (draw) _draw.Clear();
+    // The canvases to draw: live, shown, in a running scene and not inside another canvas, in
+    // sort order (an insertion sort: no allocation, and ties keep their creation order).
+    _canvases.clear();
+    for (Canvas* c : Canvas::All()) {
+        if (!c->IsAlive() || !c->Enabled()) continue;
+        GameObject& o = c->Owner();
+        if (!o.ActiveInHierarchy()) continue;
+        if (o.GetScene() != &_runtime.ActiveScene() && o.GetScene() != &_runtime.PersistentScene()) continue;
+        if (o.Parent() && o.Parent()->GetComponentInParent<Canvas>()) continue;
+        _canvases.push_back(c);
+        for (std::size_t i = _canvases.size() - 1; i > 0 && _canvases[i - 1]->sortOrder > c->sortOrder; --i)
+            std::swap(_canvases[i - 1], _canvases[i]);
+    }
+    const int sw = Screen::Width(), sh = Screen::Height();
+    const Rect screen{0, 0, static_cast<float>(sw), static_cast<float>(sh)};
+    for (Canvas* c : _canvases) {
+        const float scale = c->ScaleFactor(sw, sh);
+        GameObject& o = c->Owner();
+        if (RectTransform* rt = RectTransform::Of(o)) {
+            rt->_rect = screen;
+            rt->_pixelScale = scale;
+            rt->_laidOut = true;
+        }
+        Visit(o, screen, scale, {1, true, true, screen}, draw, true);
+    }
+}
+
+void UiSystem::Visit(GameObject& o, const Rect& parent, float scale, State st, bool draw, bool root) {
+    if (!o.ActiveSelf()) return;
+    RectTransform* rt = RectTransform::Of(o);
+    Rect rect = parent;
+    float childScale = scale;
+    Graphic* graphic = nullptr;
+    ScrollView* scroll = nullptr;
+    VerticalLayoutGroup* layout = nullptr;
+    if (rt) {
+        Refresh(*rt);
+        if (CanvasGroup* g = rt->_group; g && g->IsAlive() && g->Enabled()) {
+            if (g->ignoreParentGroups) st.alpha = 1, st.interactable = true, st.blocks = true;
+            st.alpha *= g->alpha;
+            st.interactable = st.interactable && g->interactable;
+            st.blocks = st.blocks && g->blocksRaycasts;
+        }
+        if (VerticalLayoutGroup* l = rt->_layout; l && l->IsAlive() && l->Enabled()) layout = l;
+        if (layout) layout->FitHeight(*rt);
+        if (!root) rt->Layout(parent, scale);  // a canvas covers the screen, placed by the walk
+        rect = rt->_rect;
+        childScale = rt->_pixelScale;
+        if (Selectable* s = rt->_selectable; s && s->IsAlive() && s->Enabled()) s->UiRefresh(st.interactable);
+        if (Graphic* g = rt->_graphic; g && g->IsAlive() && g->Enabled()) graphic = g;
+        if (ScrollView* sv = rt->_scroll; sv && sv->IsAlive() && sv->Enabled()) scroll = sv;
+    }
+    if (graphic) {
+        if (draw && st.alpha > 0) graphic->Draw(_draw, rect, childScale, st.alpha);
+        if (graphic->raycastTarget && st.blocks) _targets.push_back({graphic, rect, st.clip});
+    }
+    if (scroll) {
+        st.clip = st.clip.Intersect(rect);
+        if (draw) _draw.Add(DrawKind::PushClip).rect = st.clip;
+    }
+    if (layout) layout->Arrange(*rt);
+    const auto& children = o.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) Visit(*children[i], rect, childScale, st, draw, false);
+    if (scroll && draw) _draw.Add(DrawKind::PopClip);
+}
+
+Graphic* UiSystem::Raycast(Vector2 p) const {
+    for (std::size_t i = _targets.size(); i-- > 0;) {
+        const Target& t = _targets[i];
+        if (t.graphic->IsAlive() && t.rect.Contains(p) && t.clip.Contains(p)) return t.graphic;
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi() const { return Raycast(Input::PointerPosition()) != nullptr; }
+
+}  // namespace Engine

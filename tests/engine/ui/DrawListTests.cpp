@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/StyledText.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace Engine::Testing {
+namespace {
+
+std::string Joined(const DrawCmd& c) {
+    std::string s;
+    for (std::uint32_t i = 0; i < c.runCount; ++i) s += c.runs[i].text;
+    return s;
+}
+
+TEST(DrawList, ASmallSceneDrawsInTreeOrderWithGroupOpacity) {
+    UiWorld world(R"(
+        {"name":"Card","rect":{"size":[400,200]},"components":[
+            {"type":"CanvasGroup","alpha":0.5},
+            {"type":"Image","color":"#FF0000","cornerRadius":24,"icon":"💰"}],
+         "children":[
+            {"name":"Title","rect":{"stretch":true},"components":[
+                {"type":"Text","text":"Money","fontSize":50,"alignment":"UpperLeft","color":"#00FF00"}]},
+            {"name":"Gone","active":false,"rect":{"stretch":true},"components":[{"type":"Image"}]},
+            {"name":"Hit","rect":{"stretch":true},"components":[{"type":"EmptyGraphic"}]}]},
+        {"name":"Bar","rect":{"anchorMin":[0,0],"anchorMax":[1,0],"pivot":[0.5,0],"size":[0,40]},"components":[
+            {"type":"Image","color":"#000000"}]})",
+                  540, 960);
+    world.RunFrames(1);
+    const auto& cmds = world.Ui().LastDrawList().Commands();
+    ASSERT_EQ(cmds.size(), 4u);
+
+    const Rect card{170, 430, 200, 100};  // 400 x 200 at half scale, centred
+    EXPECT_EQ(cmds[0].kind, DrawKind::RoundedRect);
+    EXPECT_EQ(cmds[0].rect, card);
+    EXPECT_FLOAT_EQ(cmds[0].radius, 12);
+    EXPECT_EQ(cmds[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(cmds[0].alpha, 0.5f);
+
+    EXPECT_EQ(cmds[1].kind, DrawKind::Icon);
+    EXPECT_EQ(cmds[1].glyph, "💰");
+
+    EXPECT_EQ(cmds[2].kind, DrawKind::Text);
+    EXPECT_EQ(Joined(cmds[2]), "Money");
+    EXPECT_FLOAT_EQ(cmds[2].fontSize, 25);
+    EXPECT_EQ(cmds[2].align, TextAlign::UpperLeft);
+    EXPECT_EQ(cmds[2].color, (Color{0, 1, 0, 1}));
+    EXPECT_FLOAT_EQ(cmds[2].alpha, 0.5f);
+
+    EXPECT_EQ(cmds[3].kind, DrawKind::Rect);
+    EXPECT_EQ(cmds[3].rect, (Rect{0, 0, 540, 20}));
+    EXPECT_FLOAT_EQ(cmds[3].alpha, 1);
+    EXPECT_EQ(world.Platform().LastCommandCount(), 4u);
+}
+
+TEST(DrawList, AScrollListClipsItsRows) {
+    UiWorld world(R"({"name":"List","rect":{"stretch":true,"offsetMax":[0,-1420]},
+        "components":[{"type":"ScrollView"}],
+        "children":[{"name":"Row","rect":{"size":[100,100]},"components":[{"type":"Image"}]}]})");
+    world.RunFrames(1);
+    const auto& cmds = world.Ui().LastDrawList().Commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].kind, DrawKind::PushClip);
+    EXPECT_EQ(cmds[0].rect, (Rect{0, 0, 1080, 500}));
+    EXPECT_EQ(cmds[1].kind, DrawKind::Rect);
+    EXPECT_EQ(cmds[2].kind, DrawKind::PopClip);
+}
+
+TEST(DrawList, ALabelRerendersOnlyWhenItsTextChanges) {
+    UiWorld world(R"({"name":"Money","rect":{"size":[300,80]},"components":[{"type":"Text","text":"$10"}]})");
+    auto& label = world.Get<Text>("Money");
+    auto version = [&] {
+        world.RunFrames(1);
+        return world.Ui().LastDrawList().Commands().at(0).version;
+    };
+    const auto first = version();
+    label.SetText("$10");
+    EXPECT_EQ(version(), first);
+    label.SetText("$11");
+    const auto second = version();
+    EXPECT_NE(second, first);
+    label.color = {1, 0, 0, 1};  // a tint is the backend's to apply: no new render
+    EXPECT_EQ(version(), second);
+}
+
+TEST(DrawList, StyledTextReadsAuthoredMarkupButShowsPlayersTextLiterally) {
+    UiWorld world(R"({"name":"Line","rect":{"size":[800,80]},"components":[
+        {"type":"StyledText","text":"Hi <b>you</b> <color=#FF0000>$5</color> &lt;3 <i>x</i>"}]})");
+    auto& label = world.Get<StyledText>("Line");
+    world.RunFrames(1);
+    const DrawCmd& c = world.Ui().LastDrawList().Commands().at(0);
+    EXPECT_EQ(label.DisplayText(), "Hi you $5 <3 <i>x</i>");
+    ASSERT_EQ(c.runCount, 5u);  // "Hi ", "you", " ", "$5", the rest
+    EXPECT_EQ(c.runs[1].text, "you");
+    EXPECT_TRUE(c.runs[1].bold);
+    EXPECT_EQ(c.runs[3].text, "$5");
+    EXPECT_FALSE(c.runs[3].useBase);
+    EXPECT_EQ(c.runs[3].color, (Color{1, 0, 0, 1}));
+
+    label.SetLiteralText("<b>Bob</b>");
+    EXPECT_EQ(label.DisplayText(), "<b>Bob</b>");
+    label.SetText("Channel: " + StyledText::Escape("<b>Bob</b> & co"));
+    EXPECT_EQ(label.DisplayText(), "Channel: <b>Bob</b> & co");
+}
+
+TEST(DrawList, ASliderFillFollowsItsValueAndADisplayBarIgnoresTaps) {
+    UiWorld world(R"({"name":"Energy","rect":{"size":[1000,50]},
+        "components":[{"type":"Slider","maxValue":100,"value":25,"fillRect":"Fill"},{"type":"Image"}],
+        "children":[{"name":"Fill","rect":{"stretch":true},"components":[{"type":"Image"}]}]})");
+    world.RunFrames(1);
+    EXPECT_FLOAT_EQ(RectTransform::Of(world.Find("Fill"))->ScreenRect().w, 250);
+    world.Tap({960, 960});
+    EXPECT_FLOAT_EQ(world.Get<Slider>("Energy").Value(), 25);
+    world.Get<Slider>("Energy").interactable = true;
+    world.Tap({940, 960});
+    EXPECT_FLOAT_EQ(world.Get<Slider>("Energy").Value(), 90);
+    world.Get<Slider>("Energy").SetValue(1000);
+    world.RunFrames(1);
+    EXPECT_FLOAT_EQ(RectTransform::Of(world.Find("Fill"))->ScreenRect().w, 1000);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
