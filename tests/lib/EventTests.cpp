@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
-#include "tests/lib/AllocationCounter.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -96,9 +96,9 @@ TEST_F(EventTest, CallingAllocatesNothing) {
     Event<int> counter;
     counter.Subscribe([&sum](int v) { sum += v; });
     counter.Subscribe([&sum](int v) { sum += 2 * v; });
-    const std::size_t before = Testing::Allocations();
+    const std::size_t before = Engine::Testing::AllocationCount();
     for (int i = 0; i < 100; ++i) counter.Invoke(i);
-    EXPECT_EQ(Testing::Allocations(), before);
+    EXPECT_EQ(Engine::Testing::AllocationCount(), before);
     EXPECT_EQ(sum, 3 * 4950);
 }
 
