@@ -2,10 +2,14 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
+#include "lib/localization/LocalizationTypes.h"
 #include "lib/utils/FrameEventsListener.h"
 
 void RegisterAllTypes() {
     Engine::RegisterEngineTypes();
     Engine::RegisterUiTypes();
     Engine::TypeRegistry::Register<KestovaLib::Utils::FrameEventsListener>("FrameEventsListener");
+    KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+    RegisterGameTypes();
 }

@@ -3,15 +3,19 @@
 
 namespace Engine {
 
-// An axis-aligned rectangle in a plane: its lowest corner and its size.
+// An axis-aligned rectangle: its lowest corner and its size. On screen, in pixels with the origin
+// at the bottom left like the pointer.
 struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+    float x = 0, y = 0, w = 0, h = 0;
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
-    constexpr float xMax() const { return x + width; }
-    constexpr float yMax() const { return y + height; }
+    constexpr float xMax() const { return x + w; }
+    constexpr float yMax() const { return y + h; }
+    constexpr float width() const { return w; }
+    constexpr float height() const { return h; }
+    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    constexpr Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    Rect Intersect(const Rect& o) const;
     constexpr bool operator==(const Rect&) const = default;
 };
 

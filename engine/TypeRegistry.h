@@ -501,6 +501,22 @@ public:
         _desc.fields.push_back(MakeProperty<T>(std::move(name), get, nullptr));
         return *this;
     }
+    // A key of the data that the component reads itself, such as a table kept in a side file that
+    // fills several fields at once. `read(T&, const Json&, LoadContext&)` fails through the context
+    // like any field; the key is not shown by the inspector and not copied.
+    template <class F>
+    TypeInfo& DataKey(std::string name, F read) {
+        FieldDesc d;
+        d.name = std::move(name);
+        d.kind = FieldKind::String;
+        d.isProperty = true;
+        d.writable = false;  // nothing to copy: the fields it fills are copied in their own right
+        d.load = [read](void* self, const Json& j, LoadContext& ctx) { read(*static_cast<T*>(self), j, ctx); };
+        d.save = [](const void*) { return Json(); };
+        d.copy = [](void*, const void*) {};
+        _desc.fields.push_back(std::move(d));
+        return *this;
+    }
     template <class Owner>
     TypeInfo& Operation(std::string name, void (Owner::*fn)()) {
         _desc.operations.push_back(

@@ -4,17 +4,9 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Rect.h"
 
 namespace Engine {
-
-// A rectangle in screen pixels, origin at the bottom left like the pointer.
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-    constexpr Vector2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-    Rect Intersect(const Rect& o) const;
-    constexpr bool operator==(const Rect&) const = default;
-};
 
 enum class TextAlign {
     UpperLeft,

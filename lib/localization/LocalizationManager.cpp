@@ -1,0 +1,199 @@
+#include "lib/localization/LocalizationManager.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "lib/localization/LocaleTable.h"
+
+namespace KestovaLib::Scripts::Localization {
+
+using Engine::Log;
+
+std::string FormatArg::ToText(double d) { return fmt::format("{}", d); }
+
+LocalizationManager::LocalizationManager() : _availableLanguages{"English"} {}
+
+LocalizationManager& LocalizationManager::Instance() {
+    if (!_instance) Initialize();
+    return *_instance;
+}
+
+void LocalizationManager::Initialize() {
+    if (_instance) return;
+    Engine::GameObject* copy = nullptr;
+    if (const Engine::Template* t = Engine::Resources::Load("LocalizationManager")) copy = Engine::Instantiate(*t);
+    if (copy && !copy->GetComponent<LocalizationManager>()) {
+        Log::Error("The LocalizationManager template holds no LocalizationManager");
+        Engine::DestroyImmediate(copy);
+        copy = nullptr;
+    }
+    if (!copy) {
+        // Without its table the game still runs: every label resolves to the empty text, with
+        // its error line, instead of the game stopping on a missing resource.
+        copy = Engine::Runtime::Current().CreateObject("__LocalizationManager");
+        copy->AddComponent<LocalizationManager>();
+    }
+    copy->SetName("__LocalizationManager");
+    Engine::DontDestroyOnLoad(copy);
+    _instance = copy->GetComponent<LocalizationManager>();
+    SetCurrentLanguage(SystemLanguageName(GetCurrentLanguage()));
+}
+
+SystemLanguage LocalizationManager::GetCurrentLanguage() {
+    const std::string saved = Engine::PlayerPrefs::GetString(LanguagePrefKey, "English");
+    return ParseSystemLanguage(saved).value_or(SystemLanguage::English);
+}
+
+void LocalizationManager::SetCurrentLanguage(std::string_view value) {
+    const std::int32_t oldIndex = _currentLanguageIndex;
+    LocalizationManager& manager = Instance();
+    const auto& languages = manager._availableLanguages;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (languages[i] == value) {
+            index = i;
+            break;
+        }
+    // A manager with an empty list (never from our loader) keeps the name it was asked for.
+    _currentLanguageKey = languages.empty() ? std::string(value) : languages[index];
+    _currentLanguageIndex = static_cast<std::int32_t>(index);
+    BuildDictionary(manager, index);
+    Engine::PlayerPrefs::SetString(LanguagePrefKey, _currentLanguageKey);
+    if (_currentLanguageIndex != oldIndex && OnLanguageChanged.HasSubscribers()) OnLanguageChanged.Invoke();
+}
+
+void LocalizationManager::BuildDictionary(const LocalizationManager& from, std::size_t index) {
+    Dictionary d;
+    d.texts.reserve(from._locales.size());
+    d.order.reserve(from._locales.size());
+    for (const LocaleData& row : from._locales) {
+        // A row short of texts (possible only in hand-written data) reads as empty, never past
+        // its end.
+        std::string text = index < row.LocalesByLanguages.size() ? row.LocalesByLanguages[index] : std::string();
+        auto [it, fresh] = d.texts.insert_or_assign(row.Key, std::move(text));
+        if (fresh) d.order.push_back(row.Key);
+    }
+    _currentLanguageDictionary = std::move(d);
+}
+
+std::vector<std::string> LocalizationManager::GetAllKeys() {
+    if (!_currentLanguageDictionary) Initialize();
+    if (!_currentLanguageDictionary) return {};
+    return _currentLanguageDictionary->order;
+}
+
+std::string LocalizationManager::Resolve(std::string_view key) const {
+    if (_currentLanguageDictionary) {
+        auto it = _currentLanguageDictionary->texts.find(std::string(key));
+        if (it != _currentLanguageDictionary->texts.end()) return it->second;
+    }
+    Log::Error("no such key in localization: " + std::string(key));
+    return {};
+}
+
+std::string LocalizationManager::ResolveExisting(const std::string& key) const {
+    if (_currentLanguageDictionary) {
+        auto it = _currentLanguageDictionary->texts.find(key);
+        if (it != _currentLanguageDictionary->texts.end()) return it->second;
+    }
+    throw std::out_of_range("the key '" + key + "' is not in the localization table");
+}
+
+std::string LocalizationManager::ResolveFormat(std::string_view key, std::initializer_list<FormatArg> args) const {
+    return Format(key, Resolve(key), args.begin(), args.size());
+}
+
+std::string LocalizationManager::ResolveFormat(std::string_view key, const std::vector<FormatArg>& args) const {
+    return Format(key, Resolve(key), args.data(), args.size());
+}
+
+// {index[,alignment]} placeholders with {{ and }} as braces. A translator's broken placeholder
+// shows the text as written, with an error line, rather than failing the game.
+std::string LocalizationManager::Format(std::string_view key, const std::string& text, const FormatArg* args,
+                                        std::size_t count) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    auto broken = [&](const char* why) {
+        Log::Error(fmt::format("bad format in localization: {} ({})", key, why));
+        return text;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '}') {
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                out += '}';
+                ++i;
+                continue;
+            }
+            return broken("a lone '}'");
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '{') {
+            out += '{';
+            ++i;
+            continue;
+        }
+        const std::size_t close = text.find('}', i);
+        if (close == std::string::npos) return broken("a '{' without '}'");
+        const std::string_view spec(text.data() + i + 1, close - i - 1);
+        std::size_t p = 0, index = 0;
+        if (spec.empty() || spec[0] < '0' || spec[0] > '9') return broken("a placeholder without a number");
+        while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && index < 1000000) index = index * 10 + (spec[p++] - '0');
+        long width = 0;
+        bool left = false;
+        if (p < spec.size() && spec[p] == ',') {
+            ++p;
+            if (p < spec.size() && spec[p] == '-') left = true, ++p;
+            if (p >= spec.size()) return broken("an alignment without a number");
+            while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && width < 1000) width = width * 10 + (spec[p++] - '0');
+        }
+        if (p != spec.size()) return broken("an unknown placeholder form");
+        if (index >= count) return broken("a placeholder beyond the arguments");
+        const std::string& arg = args[index].Text();
+        const std::size_t pad = static_cast<std::size_t>(width) > arg.size() ? width - arg.size() : 0;
+        if (!left) out.append(pad, ' ');
+        out += arg;
+        if (left) out.append(pad, ' ');
+        i = close;
+    }
+    return out;
+}
+
+void LocalizationManager::AddLocale(std::string locale, std::string engText) {
+    _locales.push_back({std::move(locale), std::vector<std::string>(_availableLanguages.size(), engText)});
+}
+
+void LocalizationManager::ResetStatics() {
+    _instance = nullptr;
+    _currentLanguageKey.clear();
+    _currentLanguageIndex = 0;
+    _currentLanguageDictionary.reset();
+    OnLanguageChanged = Utils::Event<>();
+}
+
+void LocalizationManager::Describe(Engine::TypeInfo<LocalizationManager>& t) {
+    t.Field("_availableLanguages", &LocalizationManager::_availableLanguages)
+        .Field("_locales", &LocalizationManager::_locales)
+        // The table as translators keep it: a CSV file next to the data file that names it.
+        .DataKey("_localesFile",
+                 [](LocalizationManager& m, const Engine::Json& j, Engine::LoadContext& ctx) {
+                     if (!j.is_string() || j.get<std::string>().empty()) ctx.Fail("expected a CSV file name");
+                     const std::string name = j.get<std::string>();
+                     if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+                         ctx.Fail("expected a file name next to this one, without folders");
+                     const auto dir = std::filesystem::path(ctx.file).parent_path();
+                     LocaleTable table = LocaleTable::Read((dir / name).string());
+                     m._availableLanguages = std::move(table.languages);
+                     m._locales = std::move(table.locales);
+                 })
+        .Static("_currentLanguageKey", &_currentLanguageKey)
+        .Static("_currentLanguageIndex", &_currentLanguageIndex);
+}
+
+}  // namespace KestovaLib::Scripts::Localization

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace KestovaLib::Scripts::Localization {
+
+// The platform's system-language names, in the platform's order and with its values.
+enum class SystemLanguage {
+    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+    English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+    Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
+    Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
+    Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+};
+
+// The language of exactly this name (case matters), or nothing.
+std::optional<SystemLanguage> ParseSystemLanguage(std::string_view name);
+std::string_view SystemLanguageName(SystemLanguage language);
+// Registers the enumeration so scene data and the inspector can name its constants.
+void RegisterSystemLanguage();
+
+}  // namespace KestovaLib::Scripts::Localization
