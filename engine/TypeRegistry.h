@@ -511,7 +511,9 @@ public:
         d.kind = FieldKind::String;
         d.isProperty = true;
         d.writable = false;  // nothing to copy: the fields it fills are copied in their own right
-        d.load = [read](void* self, const Json& j, LoadContext& ctx) { read(*static_cast<T*>(self), j, ctx); };
+        d.load = [read](void* self, const Json& j, LoadContext& ctx) {
+            read(*static_cast<T*>(self), j, ctx);
+        };
         d.save = [](const void*) { return Json(); };
         d.copy = [](void*, const void*) {};
         _desc.fields.push_back(std::move(d));

@@ -21,7 +21,8 @@ void LocaleResolverForText::Awake() {
 }
 
 void LocaleResolverForText::OnDestroy() {
-    LocalizationManager::OnLanguageChanged.Unsubscribe(Utils::Bind(this, &LocaleResolverForText::ResolveText));
+    LocalizationManager::OnLanguageChanged.Unsubscribe(
+        Utils::Bind(this, &LocaleResolverForText::ResolveText));
 }
 
 void LocaleResolverForText::ResolveText() {

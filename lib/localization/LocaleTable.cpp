@@ -68,7 +68,8 @@ std::vector<Record> SplitRecords(std::string_view text, const std::string& file)
             fieldStarted = true;
         }
     }
-    if (quoted) throw Engine::DataError(fmt::format("{}:{}: a quoted text is never closed", file, current.line));
+    if (quoted)
+        throw Engine::DataError(fmt::format("{}:{}: a quoted text is never closed", file, current.line));
     if (any && (fieldStarted || !current.fields.empty() || !field.empty())) endRecord();
     return records;
 }
@@ -77,7 +78,8 @@ std::vector<Record> SplitRecords(std::string_view text, const std::string& file)
 
 LocaleTable LocaleTable::Parse(std::string_view csv, const std::string& file) {
     const std::vector<Record> records = SplitRecords(csv, file);
-    if (records.empty()) throw Engine::DataError(file + ":1: the table is empty: expected a header \"key,<languages>\"");
+    if (records.empty())
+        throw Engine::DataError(file + ":1: the table is empty: expected a header \"key,<languages>\"");
     const Record& header = records.front();
     auto fail = [&](int line, const std::string& what) {
         throw Engine::DataError(fmt::format("{}:{}: {}", file, line, what));

@@ -24,7 +24,8 @@ LocalizationManager& LocalizationManager::Instance() {
 void LocalizationManager::Initialize() {
     if (_instance) return;
     Engine::GameObject* copy = nullptr;
-    if (const Engine::Template* t = Engine::Resources::Load("LocalizationManager")) copy = Engine::Instantiate(*t);
+    if (const Engine::Template* t = Engine::Resources::Load("LocalizationManager"))
+        copy = Engine::Instantiate(*t);
     if (copy && !copy->GetComponent<LocalizationManager>()) {
         Log::Error("The LocalizationManager template holds no LocalizationManager");
         Engine::DestroyImmediate(copy);
@@ -72,7 +73,8 @@ void LocalizationManager::BuildDictionary(const LocalizationManager& from, std::
     for (const LocaleData& row : from._locales) {
         // A row short of texts (possible only in hand-written data) reads as empty, never past
         // its end.
-        std::string text = index < row.LocalesByLanguages.size() ? row.LocalesByLanguages[index] : std::string();
+        std::string text =
+            index < row.LocalesByLanguages.size() ? row.LocalesByLanguages[index] : std::string();
         auto [it, fresh] = d.texts.insert_or_assign(row.Key, std::move(text));
         if (fresh) d.order.push_back(row.Key);
     }
@@ -102,11 +104,13 @@ std::string LocalizationManager::ResolveExisting(const std::string& key) const {
     throw std::out_of_range("the key '" + key + "' is not in the localization table");
 }
 
-std::string LocalizationManager::ResolveFormat(std::string_view key, std::initializer_list<FormatArg> args) const {
+std::string LocalizationManager::ResolveFormat(std::string_view key,
+                                               std::initializer_list<FormatArg> args) const {
     return Format(key, Resolve(key), args.begin(), args.size());
 }
 
-std::string LocalizationManager::ResolveFormat(std::string_view key, const std::vector<FormatArg>& args) const {
+std::string LocalizationManager::ResolveFormat(std::string_view key,
+                                               const std::vector<FormatArg>& args) const {
     return Format(key, Resolve(key), args.data(), args.size());
 }
 
@@ -144,14 +148,16 @@ std::string LocalizationManager::Format(std::string_view key, const std::string&
         const std::string_view spec(text.data() + i + 1, close - i - 1);
         std::size_t p = 0, index = 0;
         if (spec.empty() || spec[0] < '0' || spec[0] > '9') return broken("a placeholder without a number");
-        while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && index < 1000000) index = index * 10 + (spec[p++] - '0');
+        while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && index < 1000000)
+            index = index * 10 + (spec[p++] - '0');
         long width = 0;
         bool left = false;
         if (p < spec.size() && spec[p] == ',') {
             ++p;
             if (p < spec.size() && spec[p] == '-') left = true, ++p;
             if (p >= spec.size()) return broken("an alignment without a number");
-            while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && width < 1000) width = width * 10 + (spec[p++] - '0');
+            while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && width < 1000)
+                width = width * 10 + (spec[p++] - '0');
         }
         if (p != spec.size()) return broken("an unknown placeholder form");
         if (index >= count) return broken("a placeholder beyond the arguments");

@@ -71,7 +71,8 @@ public:
     std::string Resolve(std::string_view key) const;
     // The text of the key named like the value. A name the table lacks is an error for the caller.
     template <class E>
-    requires std::is_enum_v<E> std::string Resolve(E key) const {
+    requires std::is_enum_v<E> std::string Resolve(E key)
+    const {
         const Engine::EnumDesc* d = Engine::EnumTraits<E>::desc;
         const auto* c = d ? d->FindValue(static_cast<int>(key)) : nullptr;
         if (!c) throw std::out_of_range("this enumeration value has no name to look up in localization");
