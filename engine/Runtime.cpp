@@ -502,6 +502,14 @@ void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
     for (std::size_t i = 0; i < _active->Roots().size(); ++i) Activate(*_active->Roots()[i]);
 }
 
+void Runtime::RequestScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error(fmt::format("No scene with build index {} (the build lists {})", buildIndex, SceneCount()));
+        return;
+    }
+    _pendingScene = buildIndex;
+}
+
 void Runtime::LoadSceneNow(int buildIndex) { SwapInScene(BuildSceneFile(buildIndex)); }
 
 void Runtime::LoadSceneFromText(std::string_view json, std::string_view fileName, int buildIndex) {

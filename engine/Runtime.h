@@ -44,7 +44,9 @@ public:
     Scene& ActiveScene() { return *_active; }
     Scene& PersistentScene() { return *_persistent; }
     void LoadSceneNow(int buildIndex);
-    void RequestScene(int buildIndex) { _pendingScene = buildIndex; }
+    // Takes effect at the end of the frame. An index the build does not list is refused with an
+    // error line: a control's wrong number must not stop the game.
+    void RequestScene(int buildIndex);
     int SceneCount() const { return static_cast<int>(_sceneFiles.size()); }
     // Builds a scene from JSON text as the active scene (tests and tools).
     void LoadSceneFromText(std::string_view json, std::string_view fileName, int buildIndex = 0);

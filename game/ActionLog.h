@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Text.h"
+
+// The one-line panel that tells the player why an action was refused. Anyone posts a message by
+// setting Code; the panel shows it for a while and clears it.
+class ActionLog : public Engine::MonoBehaviour {
+public:
+    static inline std::int32_t Code = 0;  // 0 none, 1 too tired to stream, 2 no money, 3 too tired to work
+
+    static constexpr const char* TiredToStream = "I can't stream right now, I'm tired";
+    static constexpr const char* NoMoney = "I don't have enough money to buy this";
+    static constexpr const char* TiredToWork = "I can't work right now, I'm tired";
+
+    Engine::GameObject* Log = nullptr;
+    Engine::Text* _log = nullptr;
+
+    void CloseLog();
+    static void Describe(Engine::TypeInfo<ActionLog>& t);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Show(const char* text, float seconds);
+};

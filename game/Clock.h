@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/MonoBehaviour.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Text.h"
+
+// The time of day on the HUD: one game minute per real second from 08:00.
+class Clock : public Engine::MonoBehaviour {
+public:
+    Engine::Text* ClockText = nullptr;
+
+    void TimeUpdate();
+
+    std::int32_t CurrentHours() const { return Hours; }
+    float CurrentMinutes() const { return Minutes; }
+    static void Describe(Engine::TypeInfo<Clock>& t);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    std::int32_t Hours = 0;
+    float Minutes = 0;
+};

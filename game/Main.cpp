@@ -1,0 +1,117 @@
+#include "game/Main.h"
+
+#include "engine/Application.h"
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "game/MainMenuSettings.h"
+#include "game/GameMath.h"
+#include "game/NumberFormat.h"
+
+using Engine::PlayerPrefs;
+
+namespace {
+std::int32_t LoadInt(const char* key, std::int32_t fallback) {
+    return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key) : fallback;
+}
+}  // namespace
+
+void Main::Start() {
+    Difficult = LoadInt("Difficult", 1);
+    Money = LoadInt("Money", 1000);
+    Energy = 100;
+    Coins = 30;
+    Food = 100;
+    Followers = LoadInt("Followers", 0);
+    ChanelName = PlayerPrefs::HasKey("ChanelName") ? PlayerPrefs::GetString("ChanelName")
+                                                    : MainMenuSettings::ProfileName;
+    Engine::Application::targetFrameRate = 300;
+}
+
+void Main::Update() {
+    if (SoundObject) SoundObject->SetActive(MainMenuSettings::Sound == 1);
+    Difficult = MainMenuSettings::DifficultLevel;
+
+    // Formatted into buffers on the stack: a label whose text is unchanged is not touched.
+    NumberFormat::Buffer buf;
+    char money[NumberFormat::kBufferSize + 1];
+    const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(Money), buf);
+    money[0] = '$';
+    digits.copy(money + 1, digits.size());
+    if (_money) _money->SetText({money, digits.size() + 1});
+    if (_followers)
+        _followers->SetText(Followers >= 1 ? NumberFormat::Grouped(static_cast<long long>(Followers), buf)
+                                           : NumberFormat::Plain(Followers, buf));
+    // The channel name is the player's own text: never read as markup.
+    if (_chanelName) _chanelName->SetLiteralText(ChanelName);
+    if (_food) _food->SetValue(static_cast<float>(Food));
+    if (_energy) _energy->SetValue(Energy);
+
+    if (Sleep == 1 && Energy <= 99) Energy += Engine::Time::DeltaTime() * 100;
+    if (Energy >= 100) Energy = 100;
+    if (Energy < 0) Energy = 0;
+    if (Food > 99) Food = 100;
+    if (Food < 0) Food = 0;
+}
+
+void Main::Save() {
+    PlayerPrefs::SetInt("Money", Money);
+    PlayerPrefs::SetInt("Followers", Followers);
+    PlayerPrefs::SetString("ChanelName", ChanelName);
+    PlayerPrefs::SetInt("Difficult", Difficult);
+    MainMenuSettings::SaveCheck = 1;
+    PlayerPrefs::SetInt("SaveCheck", 1);
+}
+
+void Main::NextDay() {
+    if (LoadingScreen) LoadingScreen->SetActive(true);
+    Invoke(&Main::LoadingClose, 1.5f);
+    Food = GameMath::Add(Food, -10);
+    ToSleep();
+}
+
+void Main::ToSleep() {
+    Sleep = 1;
+    Invoke(&Main::WakeUp, 1.0f);
+}
+
+void Main::WakeUp() { Sleep = 0; }
+void Main::LoadingClose() {
+    if (LoadingScreen) LoadingScreen->SetActive(false);
+}
+void Main::OpenBrowser() {
+    if (BrowserWindow) BrowserWindow->SetActive(true);
+}
+void Main::CloseBrowser() { Invoke(&Main::BrowserClose, 0.5f); }
+void Main::BrowserClose() {
+    if (BrowserWindow) BrowserWindow->SetActive(false);
+}
+void Main::GoToMainMenu(int Scene) { Engine::SceneManager::LoadScene(Scene); }
+
+void Main::Describe(Engine::TypeInfo<Main>& t) {
+    t.Field("_money", &Main::_money)
+        .Field("_coins", &Main::_coins)
+        .Field("_followers", &Main::_followers)
+        .Field("_chanelName", &Main::_chanelName)
+        .Field("_food", &Main::_food)
+        .Field("_energy", &Main::_energy)
+        .Field("SoundObject", &Main::SoundObject)
+        .Field("LoadingScreen", &Main::LoadingScreen)
+        .Field("BrowserWindow", &Main::BrowserWindow)
+        .Operation("Save", &Main::Save)
+        .Operation("NextDay", &Main::NextDay)
+        .Operation("OpenBrowser", &Main::OpenBrowser)
+        .Operation("CloseBrowser", &Main::CloseBrowser)
+        .Operation("GoToMainMenu", &Main::GoToMainMenu)
+        .Operation("ToSleep", &Main::ToSleep)
+        .Operation("WakeUp", &Main::WakeUp)
+        .Operation("LoadingClose", &Main::LoadingClose)
+        .Operation("BrowserClose", &Main::BrowserClose)
+        .Static("Money", &Money)
+        .Static("Coins", &Coins)
+        .Static("Food", &Food)
+        .Static("Energy", &Energy)
+        .Static("Followers", &Followers)
+        .Static("ChanelName", &ChanelName)
+        .Static("Difficult", &Difficult);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+// Numbers as the player reads them: at least two digits, thousands grouped ("07", "1,234,567",
+// "-05"). Written into the caller's buffer, so a label can be refreshed every frame without
+// touching the heap.
+class NumberFormat {
+public:
+    static constexpr std::size_t kBufferSize = 32;
+    using Buffer = char[kBufferSize];
+
+    static std::string_view Grouped(long long value, Buffer& out);
+    // Rounded half away from zero first.
+    static std::string_view Grouped(double value, Buffer& out);
+    static std::string_view Plain(long long value, Buffer& out);
+};
