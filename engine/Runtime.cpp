@@ -504,7 +504,8 @@ void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::RequestScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCount()) {
-        Log::Error(fmt::format("No scene with build index {} (the build lists {})", buildIndex, SceneCount()));
+        Log::Error(
+            fmt::format("No scene with build index {} (the build lists {})", buildIndex, SceneCount()));
         return;
     }
     _pendingScene = buildIndex;

@@ -1,5 +1,8 @@
 #include "engine/SceneLoader.h"
 
+#include <filesystem>
+#include <utility>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -90,7 +93,33 @@ void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) 
     }
 }
 
+// {"include": "parts/Hud.json", ...}: the object is the one in that file (a path below this
+// file's folder), with the keys written here in place of its own. A big scene is kept in parts
+// that people can edit apart; references still resolve across the whole scene.
+GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
+    LoadContext::FieldScope scope(ctx, "include");
+    if (!j["include"].is_string()) ctx.Fail("expected the path of a part file");
+    const std::string rel = j["include"].get<std::string>();
+    const std::filesystem::path relPath(rel);
+    bool safe = !rel.empty() && relPath.is_relative();
+    for (const auto& piece : relPath) safe = safe && piece != "..";
+    if (!safe) ctx.Fail("'" + rel + "' must be a path below this file's folder");
+    const std::string file = (std::filesystem::path(ctx.file).parent_path() / relPath).string();
+    Json merged = ParseFile(file);
+    if (!merged.is_object()) throw DataError(file + ": expected one object");
+    if (merged.contains("include")) throw DataError(file + ": a part cannot include another part");
+    for (auto& [k, v] : j.items())
+        if (k != "include") merged[k] = v;
+    const std::string outerFile = std::exchange(ctx.file, file);
+    const auto outerFields = std::exchange(ctx.fieldPath, {});
+    GameObject* o = BuildObject(merged, scene, parent, ctx);
+    ctx.file = outerFile;
+    ctx.fieldPath = outerFields;
+    return o;
+}
+
 GameObject* SceneLoader::BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
+    if (j.is_object() && j.contains("include")) return BuildIncluded(j, scene, parent, ctx);
     const std::string parentPath = ctx.objectPath;
     if (!j.is_object()) ctx.Fail("expected an object");
     if (!j.contains("name") || !j["name"].is_string()) ctx.Fail("an object needs a \"name\" string");

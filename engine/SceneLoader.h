@@ -25,6 +25,7 @@ public:
     static void RegisterObjectKey(std::string key, ObjectKeyHandler handler);
 
 private:
+    static GameObject* BuildIncluded(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx);
     static GameObject* BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx);
     static void BuildComponent(GameObject& o, const Json& j, LoadContext& ctx);
 };

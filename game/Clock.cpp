@@ -22,8 +22,8 @@ void Clock::Update() {
         Minutes = 0;                      // what passed 60 is dropped, not carried
     }
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%s%d%s%d", Hours < 10 ? "0" : "", Hours, Minutes < 10 ? ":0" : ":",
-                                static_cast<int>(Minutes));
+    const int n = std::snprintf(text, sizeof text, "%s%d%s%d", Hours < 10 ? "0" : "", Hours,
+                                Minutes < 10 ? ":0" : ":", static_cast<int>(Minutes));
     if (ClockText && n > 0) ClockText->SetText({text, static_cast<std::size_t>(n)});
 }
 

@@ -4,8 +4,8 @@
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "game/MainMenuSettings.h"
 #include "game/GameMath.h"
+#include "game/MainMenuSettings.h"
 #include "game/NumberFormat.h"
 
 using Engine::PlayerPrefs;
@@ -24,7 +24,7 @@ void Main::Start() {
     Food = 100;
     Followers = LoadInt("Followers", 0);
     ChanelName = PlayerPrefs::HasKey("ChanelName") ? PlayerPrefs::GetString("ChanelName")
-                                                    : MainMenuSettings::ProfileName;
+                                                   : MainMenuSettings::ProfileName;
     Engine::Application::targetFrameRate = 300;
 }
 

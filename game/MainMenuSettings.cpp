@@ -18,7 +18,8 @@ void MainMenuSettings::Update() {
     if (AudioSource) AudioSource->SetActive(Sound == 1);
     if (ContinueButton) ContinueButton->SetActive(SaveCheck != 0);
     for (std::size_t i = 0; i < DifficultLevelButtons.size() && i < 3; ++i)
-        if (DifficultLevelButtons[i]) DifficultLevelButtons[i]->interactable = DifficultLevel != static_cast<int>(i) + 1;
+        if (DifficultLevelButtons[i])
+            DifficultLevelButtons[i]->interactable = DifficultLevel != static_cast<int>(i) + 1;
 }
 
 void MainMenuSettings::StartNewGame1() {
@@ -48,7 +49,9 @@ void MainMenuSettings::ContinueTheGame() {
 
 void MainMenuSettings::SoundOn() { Sound = 1; }
 void MainMenuSettings::SoundOff() { Sound = 0; }
-void MainMenuSettings::OpenGooglePlayPage() { Engine::Application::OpenURL(GameSettings::Get().storePageUrl); }
+void MainMenuSettings::OpenGooglePlayPage() {
+    Engine::Application::OpenURL(GameSettings::Get().storePageUrl);
+}
 void MainMenuSettings::OpenTelegramPage() { Engine::Application::OpenURL(GameSettings::Get().socialPageUrl); }
 
 void MainMenuSettings::Describe(Engine::TypeInfo<MainMenuSettings>& t) {

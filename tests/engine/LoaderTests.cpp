@@ -195,4 +195,35 @@ TEST_F(AssetsTest, ValidatingScenesFindsABadSceneBeforeItIsPlayed) {
     EXPECT_THROW(w.Rt().LoadSceneNow(5), DataError);
 }
 
+TEST_F(AssetsTest, APartOfASceneIsBuiltInPlaceWithItsKeysOverridden) {
+    fs::create_directories(_dir + "/scenes/parts");
+    Write("scenes/parts/Panel.json",
+          R"({"name":"Panel","active":true,"components":[{"type":"Recorder","Target":"Title"}]})");
+    Write("scenes/Game.json", R"({"objects":[{"name":"Title"},
+        {"include":"parts/Panel.json","name":"Shop","active":false}]})");
+    World w(R"({"objects":[]})", ":memory:", _dir);
+    w.Rt().LoadSceneNow(1);
+    auto& shop = w.Find("Shop");
+    EXPECT_FALSE(shop.ActiveSelf());
+    EXPECT_EQ(shop.GetComponent<Recorder>()->Target, &w.Find("Title"));  // references cross parts
+
+    struct Case {
+        const char* include;
+        const char* error;
+    } cases[] = {
+        {"../Menu.json", "Game.json: include: '../Menu.json' must be a path below this file's folder"},
+        {"/etc/passwd", "Game.json: include: '/etc/passwd' must be a path below this file's folder"},
+        {"parts/None.json", "parts/None.json: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        Write("scenes/Game.json", std::string(R"({"objects":[{"include":")") + c.include + R"("}]})");
+        try {
+            w.Rt().LoadSceneNow(1);
+            ADD_FAILURE() << c.include;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
