@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/app/Program.h"
 
 namespace Engine::Testing {
@@ -75,6 +77,8 @@ struct BadLine {
     const char* line;
     const char* errorContains;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
+
 class AutomationErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(AutomationErrors, AnswerWithAnErrorAndGoOn) {
