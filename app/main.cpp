@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
     long frames = -1;
     bool automation = false;
     cli.add_flag("--headless", headless, "Run without a window (virtual clock)");
+    cli.add_flag("--automation", automation,
+                 "Read JSON requests from standard input, one per line, and answer each on standard output "
+                 "(implies --headless)");
     cli.add_option_function<std::uint64_t>(
            "--seed", [&](std::uint64_t s) { seed = s, seedGiven = true; }, "Seed of the random source")
         ->type_name("N");
@@ -53,9 +56,6 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then exit")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--automation", automation,
-                 "Read JSON requests from standard input, one per line, and answer each on standard output "
-                 "(implies --headless)");
     cli.set_version_flag("--version", Engine::Application::Version());
     try {
         cli.parse(argc, argv);
