@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
+#include "app/Automation.h"
+#include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "engine/Application.h"
@@ -15,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -39,7 +43,11 @@ int main(int argc, char** argv) {
     std::string prefsPath;
     std::string assets = DefaultAssets();
     long frames = -1;
+    bool automation = false;
     cli.add_flag("--headless", headless, "Run without a window (virtual clock)");
+    cli.add_flag("--automation", automation,
+                 "Read JSON requests from standard input, one per line, and answer each on standard output "
+                 "(implies --headless)");
     cli.add_option_function<std::uint64_t>(
            "--seed", [&](std::uint64_t s) { seed = s, seedGiven = true; }, "Seed of the random source")
         ->type_name("N");
@@ -64,19 +72,29 @@ int main(int argc, char** argv) {
         seedGiven ? seed
                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    if (automation) headless = true;
     if (!headless)
         std::fprintf(stderr, "Streamer Career %s: no window in this build yet, running headless.\n",
                      Engine::Application::Version().c_str());
 
     try {
         RegisterAllTypes();
+        if (automation) Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
         Engine::TypeRegistry::ResetStatics();
         Engine::PrefStore prefs(prefsPath);
         Engine::HeadlessPlatform platform;
         Engine::Runtime runtime(platform, prefs, assets);
+        Engine::UiSystem ui(runtime);
         if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");
         runtime.ValidateScenes();
         runtime.LoadSceneNow(0);
+
+        if (automation) {
+            // A driver that went away must not kill us mid-answer: writes just fail.
+            std::signal(SIGPIPE, SIG_IGN);
+            Automation driver(runtime, platform, ui, prefs);
+            return driver.Run(std::cin, std::cout);
+        }
 
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);

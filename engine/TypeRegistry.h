@@ -306,7 +306,8 @@ struct FieldCodec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            // Built by appending: GCC 12's optimizer warns falsely (-Wrestrict) on "[" + string.
+            LoadContext::FieldScope scope(ctx, std::string("[").append(std::to_string(i)).append("]"));
             FieldCodec<T>::Load(v[i], j[i], ctx);
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -104,6 +106,8 @@ struct Blocker {
     const char* name;
     const char* overComponents;
 };
+void PrintTo(const Blocker& c, std::ostream* os) { *os << c.name; }
+
 class BlockedTap : public ::testing::TestWithParam<Blocker> {};
 
 TEST_P(BlockedTap, CallsNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -19,6 +21,9 @@ struct LayoutCase {
     const char* object;
     Rect expected;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.object << " at " << c.width << "x" << c.height;
+}
 
 class LayoutAtScreenSize : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -1,0 +1,365 @@
+#include "app/Automation.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+using Engine::GameObject;
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A request that cannot be carried out: its message is the error answer.
+struct OpError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr long kMaxFrames = 100000;        // one request runs at most this many frames
+constexpr double kMaxWait = 3600;          // seconds of game time per request
+constexpr std::size_t kMaxLine = 1 << 20;  // bytes
+constexpr int kMaxDepth = 16;              // nesting of a request's JSON
+
+double Number(const Json& r, const char* key, double fallback, double min, double max) {
+    if (!r.contains(key)) {
+        if (std::isnan(fallback)) throw OpError(fmt::format("'{}' is missing", key));
+        return fallback;
+    }
+    const Json& v = r[key];
+    if (!v.is_number()) throw OpError(fmt::format("'{}' must be a number", key));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < min || d > max)
+        throw OpError(fmt::format("'{}' must be between {} and {}", key, min, max));
+    return d;
+}
+
+long Whole(const Json& r, const char* key, long min, long max) {
+    if (!r.contains(key)) throw OpError(fmt::format("'{}' is missing", key));
+    const Json& v = r[key];
+    if (!v.is_number_integer()) throw OpError(fmt::format("'{}' must be a whole number", key));
+    const long long n = v.get<long long>();
+    if (n < min || n > max) throw OpError(fmt::format("'{}' must be between {} and {}", key, min, max));
+    return static_cast<long>(n);
+}
+
+std::string String(const Json& r, const char* key) {
+    if (!r.contains(key) || !r[key].is_string()) throw OpError(fmt::format("'{}' must be a string", key));
+    return r[key].get<std::string>();
+}
+
+Json RectOf(const GameObject& o) {
+    Engine::RectTransform* rt = Engine::RectTransform::Of(o);
+    if (!rt || !rt->LaidOut()) return nullptr;
+    const Engine::Rect& r = rt->ScreenRect();
+    return Json::array({r.x, r.y, r.w, r.h});
+}
+
+// The label text an object shows, if it has a label.
+bool LabelText(GameObject& o, std::string& out) {
+    if (auto* t = o.GetComponent<Engine::Text>()) {
+        out = std::string(t->DisplayText());
+        return true;
+    }
+    if (auto* f = o.GetComponent<Engine::InputField>()) {
+        out = f->text();
+        return true;
+    }
+    return false;
+}
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+}  // namespace
+
+Automation::Automation(Engine::Runtime& runtime, Engine::HeadlessPlatform& platform, Engine::UiSystem& ui,
+                       Engine::PrefStore& prefs)
+    : _runtime(runtime), _platform(platform), _ui(ui), _prefs(prefs) {}
+
+int Automation::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!_quit && !Engine::Application::QuitRequested() && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::string answer;
+        try {
+            answer = Handle(line);
+        } catch (const Engine::DataError& e) {
+            // Bad game data found while running frames stops the program, as at start.
+            out << Dump({{"ok", false}, {"error", std::string("bad game data: ") + e.what()}}) << '\n'
+                << std::flush;
+            throw;
+        }
+        out << answer << '\n' << std::flush;
+        if (!out) break;  // nobody is listening any more
+    }
+    return 0;
+}
+
+std::string Automation::Handle(std::string_view line) {
+    Json answer;
+    try {
+        if (line.size() > kMaxLine) throw OpError("line too long");
+        Json request;
+        try {
+            request = Json::parse(line, [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxDepth) throw OpError("request nested too deeply");
+                return true;
+            });
+        } catch (const Json::exception& e) {
+            throw OpError(std::string("not a JSON line: ") + e.what());
+        }
+        if (!request.is_object()) throw OpError("a request is a JSON object");
+        if (!request.contains("op") || !request["op"].is_string())
+            throw OpError("a request needs an \"op\" string");
+        Json result = Dispatch(request);
+        answer = {{"ok", true}};
+        for (auto& [k, v] : result.items()) answer[k] = v;
+    } catch (const OpError& e) {
+        answer = {{"ok", false}, {"error", e.what()}};
+    } catch (const Engine::DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        answer = {{"ok", false}, {"error", std::string("failed: ") + e.what()}};
+    }
+    return Dump(answer);
+}
+
+void Automation::RunFrames(long count, double dt) {
+    for (long i = 0; i < count && !Engine::Application::QuitRequested(); ++i) {
+        _platform.Advance(dt);
+        _runtime.RunFrame();
+    }
+}
+
+GameObject& Automation::Target(const Json& r) {
+    const std::string name = String(r, "target");
+    std::string error;
+    GameObject* o = _runtime.FindTarget(name, error);
+    if (!o) throw OpError(error);
+    return *o;
+}
+
+Json Automation::Tap(GameObject* target, float x, float y) {
+    Engine::Vector2 p{x, y};
+    _ui.Layout();  // the screen as it is now, even before the first frame
+    if (target) {
+        if (!target->ActiveInHierarchy()) throw OpError(fmt::format("'{}' is not visible", target->Path()));
+        Engine::RectTransform* rt = Engine::RectTransform::Of(*target);
+        if (!rt || !rt->LaidOut())
+            throw OpError(fmt::format("'{}' has no place on the screen", target->Path()));
+        p = rt->ScreenRect().Center();
+    }
+    Engine::Graphic* hit = _ui.Raycast(p);
+    Json answer = {{"hit", hit ? Json(hit->gameObject()->Path()) : Json(nullptr)}};
+    _platform.SetFingers({{0, p}});
+    RunFrames(1, kFrame);
+    _platform.SetFingers({});
+    RunFrames(1, kFrame);
+    return answer;
+}
+
+Json Automation::Get(GameObject& o) {
+    Json a = {{"path", o.Path()}, {"activeSelf", o.ActiveSelf()}, {"visible", o.ActiveInHierarchy()}};
+    std::string text;
+    if (LabelText(o, text)) a["text"] = text;
+    if (auto* s = o.GetComponent<Engine::Slider>()) {
+        a["value"] = s->Value();
+        a["min"] = s->minValue;
+        a["max"] = s->maxValue;
+    }
+    if (auto* b = o.GetComponent<Engine::Button>()) a["interactable"] = b->IsInteractable();
+    if (auto* g = o.GetComponent<Engine::CanvasGroup>()) a["alpha"] = g->alpha;
+    if (Json r = RectOf(o); !r.is_null()) a["rect"] = r;
+    return a;
+}
+
+Json Automation::TreeNode(GameObject& o) {
+    Json n = {{"name", o.Name()}};
+    std::string text;
+    if (LabelText(o, text)) n["text"] = text;
+    if (Json r = RectOf(o); !r.is_null()) n["rect"] = r;
+    Json children = Json::array();
+    for (auto& c : o.Children())
+        if (c->IsAlive() && c->ActiveInHierarchy()) children.push_back(TreeNode(*c));
+    if (!children.empty()) n["children"] = std::move(children);
+    return n;
+}
+
+Json Automation::Dispatch(const Json& r) {
+    const std::string op = r["op"].get<std::string>();
+    if (op == "frames") {
+        const long count = Whole(r, "count", 0, kMaxFrames);
+        RunFrames(count, Number(r, "dt", kFrame, 1e-4, 1.0));
+        return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
+    }
+    if (op == "wait") {
+        const double seconds = Number(r, "seconds", NAN, 0, kMaxWait);
+        const double dt = Number(r, "dt", kFrame, 1e-4, 1.0);
+        const double until = Engine::Time::TimeSinceStart() + seconds;
+        // Game time may run slow (or stand still): give up after plenty of frames.
+        const long limit =
+            std::min<long>(kMaxFrames * 10, static_cast<long>(std::ceil(seconds / dt)) * 16 + 16);
+        long ran = 0;
+        while (Engine::Time::TimeSinceStart() < until - 1e-9 && ran < limit &&
+               !Engine::Application::QuitRequested()) {
+            RunFrames(1, dt);
+            ++ran;
+        }
+        if (Engine::Time::TimeSinceStart() < until - 1e-9 && !Engine::Application::QuitRequested())
+            throw OpError(fmt::format("game time did not reach {} s in {} frames (time scale {})", seconds,
+                                      ran, Engine::Time::TimeScale()));
+        return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
+    }
+    if (op == "sleep") {
+        _platform.Sleep(Number(r, "seconds", NAN, 0, 1e9));
+        return Json::object();
+    }
+    if (op == "tap") {
+        if (r.contains("target")) return Tap(&Target(r), 0, 0);
+        const auto x = static_cast<float>(Number(r, "x", NAN, -1e6, 1e6));
+        const auto y = static_cast<float>(Number(r, "y", NAN, -1e6, 1e6));
+        return Tap(nullptr, x, y);
+    }
+    if (op == "type") {
+        GameObject& o = Target(r);
+        auto* field = o.GetComponent<Engine::InputField>();
+        if (!field) throw OpError(fmt::format("'{}' is no input field", o.Path()));
+        const std::string text = String(r, "text");
+        bool replace = true;
+        if (r.contains("replace")) {
+            if (!r["replace"].is_boolean()) throw OpError("'replace' must be true or false");
+            replace = r["replace"].get<bool>();
+        }
+        Json hit = Tap(&o, 0, 0)["hit"];
+        if (!field->IsAlive() || !field->IsFocused())
+            throw OpError(
+                fmt::format("'{}' did not take the keyboard (the tap hit {})", o.Path(), hit.dump()));
+        if (replace) field->SetText("");
+        _platform.QueueText(text);
+        RunFrames(1, kFrame);
+        return {{"text", field->IsAlive() ? field->text() : std::string()}};
+    }
+    if (op == "key") {
+        const std::string k = String(r, "key");
+        Engine::Key key;
+        if (k == "Backspace")
+            key = Engine::Key::Backspace;
+        else if (k == "Enter")
+            key = Engine::Key::Enter;
+        else if (k == "Escape")
+            key = Engine::Key::Escape;
+        else
+            throw OpError("'key' must be Backspace, Enter or Escape");
+        _platform.QueueKey(key);
+        RunFrames(1, kFrame);
+        return Json::object();
+    }
+    if (op == "get") {
+        _ui.Layout();
+        return Get(Target(r));
+    }
+    if (op == "find") {
+        const std::string text = String(r, "text");
+        Json paths = Json::array();
+        _runtime.ForEachObject([&](GameObject& o) {
+            std::string shown;
+            if (o.IsAlive() && o.ActiveInHierarchy() && o.GetComponent<Engine::Text>() &&
+                LabelText(o, shown) && shown == text)
+                paths.push_back(o.Path());
+        });
+        return {{"paths", paths}};
+    }
+    if (op == "tree") {
+        _ui.Layout();
+        Json roots = Json::array();
+        for (auto* scene : {&_runtime.PersistentScene(), &_runtime.ActiveScene()})
+            for (auto& root : scene->Roots())
+                if (root->IsAlive() && root->ActiveInHierarchy()) roots.push_back(TreeNode(*root));
+        return {{"tree", roots}};
+    }
+    if (op == "log") {
+        Json lines = Json::array();
+        for (const auto& l : Engine::Log::Drain())
+            lines.push_back(
+                {{"level", l.level == Engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        return {{"lines", lines}};
+    }
+    if (op == "prefs") {
+        Json all = Json::object();
+        for (const auto& [key, value] : _prefs.All()) {
+            if (const auto* i = std::get_if<std::int32_t>(&value))
+                all[key] = {{"int", *i}};
+            else
+                all[key] = {{"string", std::get<std::string>(value)}};
+        }
+        return {{"prefs", all}};
+    }
+    if (op == "statics") {
+        Json all = Json::object();
+        for (const auto& s : Engine::TypeRegistry::Statics()) all[s.name] = Json(s.get());
+        return {{"statics", all}};
+    }
+    if (op == "touches") {
+        if (!r.contains("touches") || !r["touches"].is_array()) throw OpError("'touches' must be a list");
+        if (r["touches"].size() > 10) throw OpError("at most 10 touches");
+        std::vector<Engine::Input::RawFinger> fingers;
+        for (const Json& t : r["touches"]) {
+            if (!t.is_object()) throw OpError("each touch is an object with id, x and y");
+            const int id = static_cast<int>(Whole(t, "id", 0, 1000));
+            for (const auto& f : fingers)
+                if (f.id == id) throw OpError(fmt::format("touch id {} is given twice", id));
+            fingers.push_back({id,
+                               {static_cast<float>(Number(t, "x", NAN, -1e6, 1e6)),
+                                static_cast<float>(Number(t, "y", NAN, -1e6, 1e6))}});
+        }
+        _platform.SetFingers(fingers);
+        return Json::object();
+    }
+    if (op == "device") {
+        const std::string name = String(r, "orientation");
+        const Engine::EnumDesc* d = Engine::TypeRegistry::FindEnum("DeviceOrientation");
+        const auto* c = d ? d->FindName(name) : nullptr;
+        if (!c) throw OpError(fmt::format("unknown orientation '{}'", name));
+        _platform.SetDeviceOrientation(static_cast<Engine::DeviceOrientation>(c->second));
+        return Json::object();
+    }
+    if (op == "screen") {
+        const long w = Whole(r, "width", 1, 16384), h = Whole(r, "height", 1, 16384);
+        _platform.SetScreenSize(static_cast<int>(w), static_cast<int>(h));
+        return Json::object();
+    }
+    if (op == "app") {
+        const std::string state = String(r, "state");
+        if (state != "foreground" && state != "background")
+            throw OpError("'state' must be foreground or background");
+        _platform.SetFocus(state == "foreground");
+        return Json::object();
+    }
+    if (op == "screenshot")
+        throw OpError(
+            "screenshot needs the software renderer of the desktop backend, which this build lacks");
+    if (op == "quit") {
+        _quit = true;
+        return Json::object();
+    }
+    throw OpError(fmt::format("unknown op '{}'", op));
+}

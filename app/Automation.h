@@ -1,0 +1,45 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+class GameObject;
+class HeadlessPlatform;
+class PrefStore;
+class Runtime;
+class UiSystem;
+}  // namespace Engine
+
+// The automation protocol: one JSON object per line in, one JSON answer per line out. Nothing a
+// line holds can crash the program, end it early or reach beyond what its op is for: a bad line
+// is an error answer and the next line is read.
+class Automation {
+public:
+    Automation(Engine::Runtime& runtime, Engine::HeadlessPlatform& platform, Engine::UiSystem& ui,
+               Engine::PrefStore& prefs);
+
+    // Answers one line (without its newline).
+    std::string Handle(std::string_view line);
+    bool Quit() const { return _quit; }
+
+    // Reads lines until end of input or `quit`. Returns the program's exit status.
+    int Run(std::istream& in, std::ostream& out);
+
+private:
+    using Json = nlohmann::ordered_json;  // answers keep "ok" first
+    Json Dispatch(const Json& request);
+    void RunFrames(long count, double dt);
+    Engine::GameObject& Target(const Json& request);
+    Json Tap(Engine::GameObject* target, float x, float y);
+    Json Get(Engine::GameObject& o);
+    Json TreeNode(Engine::GameObject& o);
+
+    Engine::Runtime& _runtime;
+    Engine::HeadlessPlatform& _platform;
+    Engine::UiSystem& _ui;
+    Engine::PrefStore& _prefs;
+    bool _quit = false;
+};

@@ -1,0 +1,117 @@
+// The UI's share of a frame on a busy screen: 300 visible widgets laid out and drawn.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+
+// Every heap allocation of the process is counted, so a steady frame can show it makes none.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+// The counting operators hand memory from malloc back to free; GCC cannot see they are a pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+using namespace Engine;
+
+// A 10 x 10 grid of shop cards, each a rounded button with an icon and a price label.
+std::string GridScene() {
+    std::string cells;
+    for (int i = 0; i < 100; ++i) {
+        const int col = i % 10, row = i / 10;
+        const std::string n = std::to_string(i);
+        if (i) cells += ",";
+        cells += R"({"name":"Card)" + n + R"(","rect":{"anchorMin":[)" + std::to_string(col / 10.0) + "," +
+                 std::to_string(row / 10.0) + R"(],"anchorMax":[)" + std::to_string((col + 1) / 10.0) + "," +
+                 std::to_string((row + 1) / 10.0) + R"(],"size":[-8,-8]},
+            "components":[{"type":"Image","color":"#2A2A40","cornerRadius":16},{"type":"Button"}],
+            "children":[{"name":"Icon)" +
+                 n + R"(","rect":{"anchorMin":[0,0.4],"anchorMax":[1,1],"size":[0,0]},
+                          "components":[{"type":"Image","color":"#00000000","icon":"🚗"}]},
+                        {"name":"Price)" +
+                 n + R"(","rect":{"anchorMin":[0,0],"anchorMax":[1,0.4],"size":[0,0]},
+                          "components":[{"type":"Text","text":"$12,500","fontSize":28}]}]})";
+    }
+    return R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
+        "children":[{"name":"Shop","rect":{"stretch":true},"components":[{"type":"CanvasGroup","alpha":0.9}],
+        "children":[)" +
+           cells + "]}]}]}";
+}
+
+struct Scene300 {
+    HeadlessPlatform platform;
+    PrefStore prefs{":memory:"};
+    Runtime runtime{platform, prefs, ""};
+    UiSystem ui{runtime};
+    Scene300() {
+        runtime.LoadSceneFromText(GridScene(), "bench-grid.json");
+        for (int i = 0; i < 3; ++i) {  // warm up: first builds size the lists
+            platform.Advance(1.0 / 60);
+            runtime.RunFrame();
+        }
+    }
+};
+
+void Register() {
+    RegisterEngineTypes();
+    RegisterUiTypes();
+}
+
+void BM_DrawList300Widgets(benchmark::State& state) {
+    Register();
+    Scene300 s;
+    long allocations = 0;
+    std::size_t commands = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        const DrawList& list = s.ui.BuildDrawList();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        commands = list.Size();
+        benchmark::DoNotOptimize(list.Commands().data());
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated");
+}
+BENCHMARK(BM_DrawList300Widgets);
+
+// The game polls: every frame each price label is set again to what it already shows.
+void BM_DrawList300WidgetsWithPolledLabels(benchmark::State& state) {
+    Register();
+    Scene300 s;
+    std::vector<Text*> labels;
+    s.runtime.ForEachObject([&](GameObject& o) {
+        if (auto* t = o.GetComponent<Text>()) labels.push_back(t);
+    });
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        for (Text* t : labels) t->SetText("$12,500");
+        benchmark::DoNotOptimize(s.ui.BuildDrawList().Size());
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated");
+}
+BENCHMARK(BM_DrawList300WidgetsWithPolledLabels);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine::Testing {
+
+// The real program as a child process under automation: requests in on its standard input,
+// answers read from its standard output. Its log goes to a file of its own.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& extraArgs = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Sends one line and returns the answer line, parsed. Fails the test on a timeout.
+    nlohmann::json Ask(const std::string& line);
+    nlohmann::json Ask(const char* line) { return Ask(std::string(line)); }
+    nlohmann::json AskJson(const nlohmann::json& request) { return Ask(request.dump()); }
+    // Closes its input and returns its exit status.
+    int Finish();
+
+private:
+    std::string ReadLine();
+    int _pid = -1;
+    int _in = -1, _out = -1;
+    std::string _buffer;
+};
+
+}  // namespace Engine::Testing
