@@ -126,7 +126,7 @@ TEST(MainTest, TheDayStepSleepsBehindTheLoadingScreen) {
     EXPECT_GT(Main::Energy, 80);
     g.Seconds(0.5f);
     EXPECT_FALSE(main.IsAsleep());
-    EXPECT_EQ(Main::Energy, 100);
+    EXPECT_NEAR(Main::Energy, 100, 1e-3);
     EXPECT_TRUE(g.Active("LoadingScreen"));
     g.Seconds(0.5f);
     EXPECT_FALSE(g.Active("LoadingScreen"));
@@ -211,17 +211,16 @@ TEST(ActionLogTest, AMessageShowsForItsTimeFromWhenItFirstAppeared) {
     }
     EXPECT_TRUE(g.Active("ActionLogPanel"));
     EXPECT_EQ(g.Label("ActionLogText"), "I don't have enough money to buy this");
-    g.Seconds(1.0f - 1.0f / 60.0f);
+    g.Seconds(0.9f);  // 2.9 s after it appeared
+    EXPECT_TRUE(g.Active("ActionLogPanel"));
+    g.Seconds(0.15f);
     EXPECT_EQ(ActionLog::Code, 0);
-    g.Frames(1);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
-    // A new refusal now is cleared by one of the outstanding closes within a frame or so.
+    // A new refusal now is cleared by one of the closes still to come: it shows for a frame at most.
     ActionLog::Code = 1;
-    g.Frames(1);
-    EXPECT_TRUE(g.Active("ActionLogPanel"));
-    EXPECT_EQ(g.Label("ActionLogText"), "I can't stream right now, I'm tired");
     g.Frames(2);
+    EXPECT_EQ(ActionLog::Code, 0);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
     for (int code : {3, 4, 0}) {

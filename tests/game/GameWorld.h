@@ -4,7 +4,9 @@
 
 #include "app/Registration.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/StyledText.h"
 #include "engine/ui/Text.h"
 #include "game/GameSettings.h"
 #include "lib/localization/LocalizationManager.h"
