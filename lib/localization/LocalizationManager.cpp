@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -186,17 +187,35 @@ void LocalizationManager::ResetStatics() {
 void LocalizationManager::Describe(Engine::TypeInfo<LocalizationManager>& t) {
     t.Field("_availableLanguages", &LocalizationManager::_availableLanguages)
         .Field("_locales", &LocalizationManager::_locales)
-        // The table as translators keep it: a CSV file next to the data file that names it.
-        .DataKey("_localesFile",
+        // The table as translators keep it: CSV files next to the data file that names them, one
+        // per part of the game, with the same languages in the same order.
+        .DataKey("_localesFiles",
                  [](LocalizationManager& m, const Engine::Json& j, Engine::LoadContext& ctx) {
-                     if (!j.is_string() || j.get<std::string>().empty()) ctx.Fail("expected a CSV file name");
-                     const std::string name = j.get<std::string>();
-                     if (name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-                         ctx.Fail("expected a file name next to this one, without folders");
+                     if (!j.is_array() || j.empty()) ctx.Fail("expected a list of CSV file names");
                      const auto dir = std::filesystem::path(ctx.file).parent_path();
-                     LocaleTable table = LocaleTable::Read((dir / name).string());
-                     m._availableLanguages = std::move(table.languages);
-                     m._locales = std::move(table.locales);
+                     LocaleTable all;
+                     std::unordered_map<std::string, std::string> keyFile;
+                     for (const auto& entry : j) {
+                         const std::string name =
+                             entry.is_string() ? entry.get<std::string>() : std::string();
+                         if (name.empty() || name.find('/') != std::string::npos ||
+                             name.find("..") != std::string::npos)
+                             ctx.Fail("expected CSV file names next to this file, without folders");
+                         const std::string path = (dir / name).string();
+                         LocaleTable t = LocaleTable::Read(path);
+                         if (all.languages.empty()) all.languages = t.languages;
+                         if (t.languages != all.languages)
+                             throw Engine::DataError(path + ":1: the languages differ from those of " +
+                                                     j[0].get<std::string>());
+                         for (auto& row : t.locales) {
+                             if (auto [it, fresh] = keyFile.emplace(row.Key, name); !fresh)
+                                 throw Engine::DataError(path + ": the key '" + row.Key + "' is already in " +
+                                                         it->second);
+                             all.locales.push_back(std::move(row));
+                         }
+                     }
+                     m._availableLanguages = std::move(all.languages);
+                     m._locales = std::move(all.locales);
                  })
         .Static("_currentLanguageKey", &_currentLanguageKey)
         .Static("_currentLanguageIndex", &_currentLanguageIndex);

@@ -25,9 +25,9 @@ TEST(NumberFormatTest, AtLeastTwoDigitsWithGroups) {
     struct Case {
         long long value;
         const char* text;
-    } cases[] = {{0, "00"},      {7, "07"},          {12, "12"},           {999, "999"},
-                 {1000, "1,000"}, {1234567, "1,234,567"}, {-5, "-05"}, {-1234, "-1,234"},
-                 {LLONG_MIN, "-9,223,372,036,854,775,808"}};
+    } cases[] = {{0, "00"},    {7, "07"},         {12, "12"},
+                 {999, "999"}, {1000, "1,000"},   {1234567, "1,234,567"},
+                 {-5, "-05"},  {-1234, "-1,234"}, {LLONG_MIN, "-9,223,372,036,854,775,808"}};
     for (const auto& c : cases) {
         NumberFormat::Buffer buf;
         EXPECT_EQ(NumberFormat::Grouped(c.value, buf), c.text);
@@ -83,7 +83,9 @@ TEST(MainTest, HudShowsNumbersAtAGlance) {
         int money, followers;
         const char* moneyText;
         const char* followersText;
-    } cases[] = {{0, 5, "$00", "05"}, {1234567, 0, "$1,234,567", "0"}, {-5, 1000, "$-05", "1,000"},
+    } cases[] = {{0, 5, "$00", "05"},
+                 {1234567, 0, "$1,234,567", "0"},
+                 {-5, 1000, "$-05", "1,000"},
                  {1000, -3, "$1,000", "-3"}};
     for (const auto& c : cases) {
         Main::Money = c.money;

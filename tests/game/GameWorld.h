@@ -15,7 +15,9 @@
 // The game's two small test scenes (menu 0, game 1) on a store that outlives one run.
 class GameWorld {
 public:
-    explicit GameWorld(std::string prefs = ":memory:", int scene = 0) : _prefs(std::move(prefs)) { Start(scene); }
+    explicit GameWorld(std::string prefs = ":memory:", int scene = 0) : _prefs(std::move(prefs)) {
+        Start(scene);
+    }
     ~GameWorld() { Stop(); }
 
     // A fresh program run on the same store.

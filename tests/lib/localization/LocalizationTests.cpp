@@ -295,6 +295,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "locales.csv:2: a quoted text is never closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LocalizationTest, TablesOfSeveralFilesJoinWithOneHeaderAndUniqueKeys) {
+    const std::string dir = _temp.Path() + "/assets/templates/";
+    std::ofstream(dir + "LocalizationManager.json")
+        << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
+              "_localesFiles":["A.csv","B.csv"]}]}]})";
+    std::ofstream(dir + "A.csv") << "key,English,Spanish\nhello,Hello,Hola\n";
+    std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Bye,Adios\n";
+    Start();
+    LocalizationManager::Initialize();
+    EXPECT_EQ(LocalizationManager::GetAllKeys(), (std::vector<std::string>{"hello", "bye"}));
+
+    struct Case {
+        const char* b;
+        const char* error;
+    } cases[] = {
+        {"key,English,Spanish\nhello,Hi,Hola\n", "B.csv: the key 'hello' is already in A.csv"},
+        {"key,Spanish,English\nbye,Adios,Bye\n", "B.csv:1: the languages differ from those of A.csv"}};
+    for (const auto& c : cases) {
+        std::ofstream(dir + "B.csv") << c.b;
+        try {
+            Start();
+            Engine::Resources::Load("LocalizationManager");
+            ADD_FAILURE() << c.b;
+        } catch (const Engine::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ShippedTable, TheGamesTemplateLoadsWithEveryTextInThreeLanguages) {
     Engine::Testing::World w(R"({"objects":[]})", ":memory:", SC_ASSETS_DIR);
     RegisterLocalizationTypes();
