@@ -16,4 +16,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ActionLog>("ActionLog");
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
+    RegisterStreamingTypes();
+    RegisterEconomyTypes();
 }

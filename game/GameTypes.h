@@ -2,3 +2,6 @@
 
 // Makes the game's components known to scene files.
 void RegisterGameTypes();
+// Each part of the game registers its own components.
+void RegisterStreamingTypes();
+void RegisterEconomyTypes();
