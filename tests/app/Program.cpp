@@ -6,15 +6,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace Engine::Testing {
 
 Program::Program(const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args = {
-        SC_PROGRAM, "--automation", "--seed",   "1",
-        "--prefs",  ":memory:",     "--assets", std::string(SC_TEST_DATA_DIR) + "/ui"};
+    // Defaults for a test run; an option the test passes itself takes the default's place.
+    std::vector<std::string> args = {SC_PROGRAM, "--automation"};
+    const std::pair<const char*, std::string> defaults[] = {
+        {"--seed", "1"}, {"--prefs", ":memory:"}, {"--assets", std::string(SC_TEST_DATA_DIR) + "/ui"}};
+    for (const auto& [option, value] : defaults)
+        if (std::find(extraArgs.begin(), extraArgs.end(), option) == extraArgs.end()) {
+            args.push_back(option);
+            args.push_back(value);
+        }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
