@@ -15,7 +15,9 @@
 // The game's two small test scenes (menu 0, game 1) on a store that outlives one run.
 class GameWorld {
 public:
-    explicit GameWorld(std::string prefs = ":memory:", int scene = 0) : _prefs(std::move(prefs)) {
+    explicit GameWorld(std::string prefs = ":memory:", int scene = 0,
+                       std::string assets = std::string(SC_TEST_DATA_DIR) + "/game")
+        : _prefs(std::move(prefs)), _assets(std::move(assets)) {
         Start(scene);
     }
     ~GameWorld() { Stop(); }
@@ -26,8 +28,7 @@ public:
         RegisterAllTypes();
         GameSettings::Reset();
         KestovaLib::Scripts::Localization::LocalizationManager::ResetStatics();
-        _world = std::make_unique<Engine::Testing::World>(R"({"objects":[]})", _prefs,
-                                                          std::string(SC_TEST_DATA_DIR) + "/game");
+        _world = std::make_unique<Engine::Testing::World>(R"({"objects":[]})", _prefs, _assets);
         _world->Rt().LoadSceneNow(scene);
     }
     void Stop() {
@@ -49,5 +50,6 @@ public:
 
 private:
     std::string _prefs;
+    std::string _assets;
     std::unique_ptr<Engine::Testing::World> _world;
 };
