@@ -13,6 +13,8 @@ class Transform;
 struct TypeDesc;
 
 // Something attached to a game object. Owned by its object; dies with it.
+class MonoBehaviour;
+
 class Component : public Object {
 public:
     GameObject& Owner() const { return *_owner; }
@@ -30,6 +32,7 @@ private:
     friend class Runtime;
     GameObject* _owner = nullptr;
     const TypeDesc* _type = nullptr;
+    MonoBehaviour* _behaviour = nullptr;  // this, when it has callbacks: found once, not every frame
 };
 
 // A component that can be switched on and off.

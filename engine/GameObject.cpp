@@ -76,6 +76,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const TypeDesc* ty
     Component* c = component.get();
     c->_owner = this;
     c->_type = type ? type : TypeRegistry::FindFor(typeid(*c));
+    c->_behaviour = dynamic_cast<MonoBehaviour*>(c);
     _components.push_back(std::move(component));
     if (Runtime* rt = Runtime::TryCurrent()) rt->OnComponentAttached(*c);
 }

@@ -112,7 +112,7 @@ void Runtime::RunFrame() {
 void Runtime::CollectFrom(GameObject& o) {
     if (!o.ActiveInHierarchy()) return;
     for (auto& c : o.Components())
-        if (auto* b = dynamic_cast<MonoBehaviour*>(c.get())) _walk.push_back(b);
+        if (c->_behaviour) _walk.push_back(c->_behaviour);
     for (auto& child : o.Children()) CollectFrom(*child);
 }
 
