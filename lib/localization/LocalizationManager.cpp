@@ -146,21 +146,22 @@ std::string LocalizationManager::Format(std::string_view key, const std::string&
         }
         const std::size_t close = text.find('}', i);
         if (close == std::string::npos) return broken("a '{' without '}'");
-        const std::string_view spec(text.data() + i + 1, close - i - 1);
+        const std::string_view placeholder(text.data() + i + 1, close - i - 1);
         std::size_t p = 0, index = 0;
-        if (spec.empty() || spec[0] < '0' || spec[0] > '9') return broken("a placeholder without a number");
-        while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && index < 1000000)
-            index = index * 10 + (spec[p++] - '0');
+        if (placeholder.empty() || placeholder[0] < '0' || placeholder[0] > '9')
+            return broken("a placeholder without a number");
+        while (p < placeholder.size() && placeholder[p] >= '0' && placeholder[p] <= '9' && index < 1000000)
+            index = index * 10 + (placeholder[p++] - '0');
         long width = 0;
         bool left = false;
-        if (p < spec.size() && spec[p] == ',') {
+        if (p < placeholder.size() && placeholder[p] == ',') {
             ++p;
-            if (p < spec.size() && spec[p] == '-') left = true, ++p;
-            if (p >= spec.size()) return broken("an alignment without a number");
-            while (p < spec.size() && spec[p] >= '0' && spec[p] <= '9' && width < 1000)
-                width = width * 10 + (spec[p++] - '0');
+            if (p < placeholder.size() && placeholder[p] == '-') left = true, ++p;
+            if (p >= placeholder.size()) return broken("an alignment without a number");
+            while (p < placeholder.size() && placeholder[p] >= '0' && placeholder[p] <= '9' && width < 1000)
+                width = width * 10 + (placeholder[p++] - '0');
         }
-        if (p != spec.size()) return broken("an unknown placeholder form");
+        if (p != placeholder.size()) return broken("an unknown placeholder form");
         if (index >= count) return broken("a placeholder beyond the arguments");
         const std::string& arg = args[index].Text();
         const std::size_t pad = static_cast<std::size_t>(width) > arg.size() ? width - arg.size() : 0;
