@@ -110,12 +110,18 @@ GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* 
     if (merged.contains("include")) throw DataError(file + ": a part cannot include another part");
     for (auto& [k, v] : j.items())
         if (k != "include") merged[k] = v;
-    const std::string outerFile = std::exchange(ctx.file, file);
-    const auto outerFields = std::exchange(ctx.fieldPath, {});
-    GameObject* o = BuildObject(merged, scene, parent, ctx);
-    ctx.file = outerFile;
-    ctx.fieldPath = outerFields;
-    return o;
+    // The part's own file and field path while it is built; the outer ones come back on every way
+    // out, an error included, so the scopes further up unwind what they pushed.
+    struct Restore {
+        LoadContext& ctx;
+        std::string file;
+        std::vector<std::string> fields;
+        ~Restore() {
+            ctx.file = std::move(file);
+            ctx.fieldPath = std::move(fields);
+        }
+    } restore{ctx, std::exchange(ctx.file, file), std::exchange(ctx.fieldPath, {})};
+    return BuildObject(merged, scene, parent, ctx);
 }
 
 GameObject* SceneLoader::BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {

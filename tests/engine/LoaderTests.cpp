@@ -211,12 +211,17 @@ TEST_F(AssetsTest, APartOfASceneIsBuiltInPlaceWithItsKeysOverridden) {
         const char* include;
         const char* error;
     } cases[] = {
-        {"../Menu.json", "Game.json: include: '../Menu.json' must be a path below this file's folder"},
-        {"/etc/passwd", "Game.json: include: '/etc/passwd' must be a path below this file's folder"},
+        {"../Menu.json",
+         "Game.json: /Holder: include: '../Menu.json' must be a path below this file's folder"},
+        {"/etc/passwd", "Game.json: /Holder: include: '/etc/passwd' must be a path below this file's folder"},
         {"parts/None.json", "parts/None.json: cannot be read"},
+        {"parts/Bad.json", "parts/Bad.json: /Holder/Broken: Recorder.Count: expected a whole number"},
     };
+    Write("scenes/parts/Bad.json", R"({"name":"Broken","components":[{"type":"Recorder","Count":"x"}]})");
     for (const auto& c : cases) {
-        Write("scenes/Game.json", std::string(R"({"objects":[{"include":")") + c.include + R"("}]})");
+        // Inside a parent, so that the error unwinds through the parent's scopes too.
+        Write("scenes/Game.json", std::string(R"({"objects":[{"name":"Holder","children":[{"include":")") +
+                                      c.include + R"("}]}]})");
         try {
             w.Rt().LoadSceneNow(1);
             ADD_FAILURE() << c.include;
