@@ -11,10 +11,12 @@
 
 namespace Engine::Testing {
 
-Program::Program(const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args = {
-        SC_PROGRAM, "--automation", "--seed",   "1",
-        "--prefs",  ":memory:",     "--assets", std::string(SC_TEST_DATA_DIR) + "/ui"};
+Program::Program(const std::vector<std::string>& extraArgs)
+    : Program(std::string(SC_TEST_DATA_DIR) + "/ui", extraArgs) {}
+
+Program::Program(const std::string& assetsDir, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {SC_PROGRAM, "--automation", "--seed",   "1",
+                                     "--prefs",  ":memory:",     "--assets", assetsDir};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
