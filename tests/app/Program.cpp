@@ -13,6 +13,17 @@
 
 namespace Engine::Testing {
 
+namespace {
+std::vector<std::string> WithAssets(const std::string& assetsDir, std::vector<std::string> args) {
+    args.push_back("--assets");
+    args.push_back(assetsDir);
+    return args;
+}
+}  // namespace
+
+Program::Program(const std::string& assetsDir, const std::vector<std::string>& extraArgs)
+    : Program(WithAssets(assetsDir, extraArgs)) {}
+
 Program::Program(const std::vector<std::string>& extraArgs) {
     // Defaults for a test run; an option the test passes itself takes the default's place.
     std::vector<std::string> args = {SC_PROGRAM, "--automation"};

@@ -11,6 +11,8 @@ namespace Engine::Testing {
 class Program {
 public:
     explicit Program(const std::vector<std::string>& extraArgs = {});
+    // The same on another folder of scenes: the game's own assets, say.
+    Program(const std::string& assetsDir, const std::vector<std::string>& extraArgs);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -1,0 +1,3 @@
+#include "game/AdAndFeedback.h"
+
+void AdAndFeedback::Describe(Engine::TypeInfo<AdAndFeedback>&) {}

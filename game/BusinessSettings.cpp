@@ -1,0 +1,90 @@
+#include "game/BusinessSettings.h"
+
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "game/ActionLog.h"
+#include "game/GameMath.h"
+#include "game/Main.h"
+#include "game/NumberFormat.h"
+#include "game/SavedKeys.h"
+
+using Engine::PlayerPrefs;
+
+void BusinessSettings::Start() {
+    BusinessBalance = SavedKeys::LoadInt("BusinessBalance");
+    CupOwned = SavedKeys::LoadInt("CupOwned");
+    HatOwned = SavedKeys::LoadInt("HatOwned");
+    ClothingOwned = SavedKeys::LoadInt("ClothingOwned");
+}
+
+void BusinessSettings::NextDayBusiness() {
+    // One draw per owned business, in this order, so a seed gives the same days.
+    if (CupOwned == 1) BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(0, 700));
+    if (HatOwned == 1) BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(1000, 6000));
+    if (ClothingOwned == 1)
+        BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(5000, 20000));
+    // The day is when the businesses are kept: a purchase or a collection waits for it.
+    PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
+    PlayerPrefs::SetInt("CupOwned", CupOwned);
+    PlayerPrefs::SetInt("HatOwned", HatOwned);
+    PlayerPrefs::SetInt("ClothingOwned", ClothingOwned);
+}
+
+void BusinessSettings::GetMoney() {
+    Main::Money = GameMath::Add(Main::Money, BusinessBalance);
+    BusinessBalance = 0;
+}
+
+void BusinessSettings::BuyStaff(int SelectedStuff) {
+    std::int32_t* flag = nullptr;
+    std::int32_t price = 0;
+    switch (SelectedStuff) {
+        case 1:
+            flag = &CupOwned, price = CupPrice;
+            break;
+        case 2:
+            flag = &HatOwned, price = HatPrice;
+            break;
+        case 3:
+            flag = &ClothingOwned, price = ClothingPrice;
+            break;
+        default:
+            return;
+    }
+    if (Main::Money >= price) {
+        Main::Money = GameMath::Add(Main::Money, -price);
+        *flag = 1;
+    } else {
+        ActionLog::Code = 2;
+    }
+}
+
+void BusinessSettings::Update() {
+    if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
+    if (Information[1]) {
+        NumberFormat::Buffer buf;
+        const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(BusinessBalance), buf);
+        char text[NumberFormat::kBufferSize + 1];
+        text[0] = '$';
+        digits.copy(text + 1, digits.size());
+        Information[1]->SetText({text, digits.size() + 1});
+    }
+    const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool inStock = owned[i] >= 1;
+        if (Information[i + 2]) Information[i + 2]->SetText(inStock ? "In Stock" : "Out of stock");
+        if (BuyButtons[i]) BuyButtons[i]->SetActive(!inStock);
+    }
+}
+
+void BusinessSettings::Describe(Engine::TypeInfo<BusinessSettings>& t) {
+    t.Field("Information", &BusinessSettings::Information, 5)
+        .Field("BuyButtons", &BusinessSettings::BuyButtons, 3)
+        .Operation("NextDayBusiness", &BusinessSettings::NextDayBusiness)
+        .Operation("GetMoney", &BusinessSettings::GetMoney)
+        .Operation("BuyStaff", &BusinessSettings::BuyStaff)
+        .Static("BusinessBalance", &BusinessBalance)
+        .Static("CupOwned", &CupOwned)
+        .Static("HatOwned", &HatOwned)
+        .Static("ClothingOwned", &ClothingOwned);
+}

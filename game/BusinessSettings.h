@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/Text.h"
+
+// The businesses page: a cup, a hat and a clothing business. Each one owned earns a random sum
+// once a day into the business balance, which the player collects into the main money.
+class BusinessSettings : public Engine::MonoBehaviour {
+public:
+    // Saved under their own names, all four at once, only by the day step.
+    static inline std::int32_t BusinessBalance = 0;
+    static inline std::int32_t CupOwned = 0;
+    static inline std::int32_t HatOwned = 0;
+    static inline std::int32_t ClothingOwned = 0;
+
+    static constexpr std::int32_t CupPrice = 10000;
+    static constexpr std::int32_t HatPrice = 100000;
+    static constexpr std::int32_t ClothingPrice = 500000;
+
+    // 0 channel name, 1 balance, 2..4 the cup, hat and clothing business's stock.
+    std::vector<Engine::Text*> Information;
+    // The cup, hat and clothing business's buy buttons.
+    std::vector<Engine::GameObject*> BuyButtons;
+
+    void NextDayBusiness();
+    void GetMoney();
+    void BuyStaff(int SelectedStuff);
+
+    static void Describe(Engine::TypeInfo<BusinessSettings>& t);
+
+protected:
+    void Start() override;
+    void Update() override;
+};

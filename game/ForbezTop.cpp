@@ -1,0 +1,22 @@
+#include "game/ForbezTop.h"
+
+#include "game/Main.h"
+#include "game/NumberFormat.h"
+
+void ForbezTop::Update() {
+    NumberFormat::Buffer buf;
+    if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
+    if (Information[1])
+        Information[1]->SetText(NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
+    if (Information[2]) {
+        const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(Main::Money), buf);
+        char text[NumberFormat::kBufferSize + 1];
+        text[0] = '$';
+        digits.copy(text + 1, digits.size());
+        Information[2]->SetText({text, digits.size() + 1});
+    }
+}
+
+void ForbezTop::Describe(Engine::TypeInfo<ForbezTop>& t) {
+    t.Field("Information", &ForbezTop::Information, 3);
+}
