@@ -6,15 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
 namespace Engine::Testing {
 
 Program::Program(const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> args = {
-        SC_PROGRAM, "--automation", "--seed",   "1",
-        "--prefs",  ":memory:",     "--assets", std::string(SC_TEST_DATA_DIR) + "/ui"};
+    std::vector<std::string> args = {SC_PROGRAM, "--automation", "--seed", "1", "--prefs", ":memory:"};
+    // The scene of controls unless the test names the assets it plays.
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--assets") == extraArgs.end())
+        args.insert(args.end(), {"--assets", std::string(SC_TEST_DATA_DIR) + "/ui"});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
