@@ -1,0 +1,76 @@
+#include "game/MyDonationsCom.h"
+
+#include <string_view>
+
+#include "engine/PrefStore.h"
+#include "game/GameMath.h"
+#include "game/Main.h"
+#include "game/NumberFormat.h"
+#include "game/PhoneScript.h"
+
+using Engine::PlayerPrefs;
+
+namespace {
+std::int32_t LoadInt(const char* key) { return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key) : 0; }
+
+// `prefix` then `digits`, on the stack; a label whose text is unchanged is not touched.
+void Show(Engine::Text* label, std::string_view prefix, std::string_view digits) {
+    if (!label) return;
+    char text[64 + NumberFormat::kBufferSize];
+    prefix = prefix.substr(0, 64);
+    prefix.copy(text, prefix.size());
+    digits.copy(text + prefix.size(), digits.size());
+    label->SetText({text, prefix.size() + digits.size()});
+}
+}  // namespace
+
+void MyDonationsCom::Start() {
+    Balance = LoadInt("Balance");
+    MoneyEarned = LoadInt("MoneyEarned");
+    Streams = LoadInt("Streams");
+}
+
+void MyDonationsCom::Update() {
+    NumberFormat::Buffer buf;
+    Engine::Text* none = nullptr;
+    auto label = [&](std::size_t i) -> Engine::Text*& {
+        return i < Information.size() ? Information[i] : none;
+    };
+    Show(label(0), "$", NumberFormat::Grouped(static_cast<long long>(Balance), buf));
+    Show(label(1), "Followers: ", NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
+    Show(label(2), "Money earned: $", NumberFormat::Grouped(static_cast<long long>(MoneyEarned), buf));
+    Show(label(3), "Streams: ", NumberFormat::Plain(Streams, buf));
+    Donations = static_cast<float>(PhoneScript::Views) * 0.2f;
+    Commision = static_cast<float>(Balance) * 0.2f;
+    if (GetMoneyButton) GetMoneyButton->interactable = Balance >= MinWithdrawal;
+}
+
+void MyDonationsCom::Stream() {
+    // The donation of the audience as this account last saw it: nothing before its first frame.
+    const std::int32_t d = GameMath::ToInt(Donations);
+    Balance = GameMath::Add(Balance, d);
+    MoneyEarned = GameMath::Add(MoneyEarned, d);
+    Streams = GameMath::Add(Streams, 1);
+    PlayerPrefs::SetInt("Balance", Balance);
+    PlayerPrefs::SetInt("MoneyEarned", MoneyEarned);
+    PlayerPrefs::SetInt("Streams", Streams);
+}
+
+void MyDonationsCom::GetMoney() {
+    if (Balance < MinWithdrawal) return;
+    Main::Money = GameMath::Add(Main::Money, static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision));
+    Balance = 0;
+    PlayerPrefs::SetInt("Balance", 0);
+}
+
+void MyDonationsCom::Describe(Engine::TypeInfo<MyDonationsCom>& t) {
+    t.Field("Donations", &MyDonationsCom::Donations)
+        .Field("Commision", &MyDonationsCom::Commision)
+        .Field("Information", &MyDonationsCom::Information, 4)
+        .Field("GetMoneyButton", &MyDonationsCom::GetMoneyButton)
+        .Operation("Stream", &MyDonationsCom::Stream)
+        .Operation("GetMoney", &MyDonationsCom::GetMoney)
+        .Static("Balance", &Balance)
+        .Static("MoneyEarned", &MoneyEarned)
+        .Static("Streams", &Streams);
+}

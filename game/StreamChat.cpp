@@ -1,0 +1,35 @@
+#include "game/StreamChat.h"
+
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+void StreamChat::Start() { NewComment(); }
+
+void StreamChat::NewComment() {
+    Random1 = Engine::Random::Range(0, NicknameDraw);
+    Random2 = Engine::Random::Range(0, CommentDraw);
+    // Viewers write what they like: their names and words are shown as they are.
+    if (_followers) _followers->SetLiteralText(FollowerNickname[static_cast<std::size_t>(Random1)]);
+    if (_comment) _comment->SetLiteralText(Comment[static_cast<std::size_t>(Random2)]);
+}
+
+void StreamChat::Update() {
+    // Frame updates stop while the chat is hidden, so the timer pauses with it.
+    if (Timer >= LineSeconds) {
+        NewComment();
+        Timer = 0;
+    } else {
+        Timer += Engine::Time::DeltaTime();
+    }
+}
+
+void StreamChat::Describe(Engine::TypeInfo<StreamChat>& t) {
+    t.Field("FollowerNickname", &StreamChat::FollowerNickname, NicknameDraw)
+        .Field("Comment", &StreamChat::Comment, CommentDraw)
+        .Field("Random1", &StreamChat::Random1)
+        .Field("Random2", &StreamChat::Random2)
+        .Field("Timer", &StreamChat::Timer)
+        .Field("_followers", &StreamChat::_followers)
+        .Field("_comment", &StreamChat::_comment)
+        .Operation("NewComment", &StreamChat::NewComment);
+}
