@@ -23,6 +23,10 @@ public:
     bool Render(const DrawList& list, int width, int height, std::string& error);
     // Writes the last frame drawn. False with the reason.
     bool SavePng(const std::string& path, std::string& error) const;
+    // Both: the frame as a PNG file.
+    bool Capture(const DrawList& list, int width, int height, const std::string& path, std::string& error) {
+        return Render(list, width, height, error) && SavePng(path, error);
+    }
     // Checks a file path that came from outside: a plain path, no control characters.
     static bool IsPlainPath(const std::string& path);
 
