@@ -32,7 +32,8 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
-    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer's vsync waits for nothing: pace those frames ourselves.
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     _ttf = TTF_Init() == 0;
     if (!_ttf) Log::Error(std::string("SDL_ttf does not start, texts are not drawn: ") + TTF_GetError());
     _fonts = std::make_unique<Fonts>();
