@@ -20,6 +20,12 @@ std::string Lower(std::string s) {
 std::string Fonts::Find(const std::string& family, const std::string& style) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return {};
+    std::string path = Find(config, family, style);
+    FcConfigDestroy(config);
+    return path;
+}
+
+std::string Fonts::Find(FcConfig* config, const std::string& family, const std::string& style) {
     std::string path;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -40,14 +46,17 @@ std::string Fonts::Find(const std::string& family, const std::string& style) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     return path;
 }
 
 Fonts::Fonts() {
-    _paths[0] = Find("DejaVu Sans", "Book");
-    _paths[1] = Find("DejaVu Sans", "Bold");
-    _paths[2] = Find("Noto Color Emoji", "");
+    // Reading fontconfig's configuration is the slow part: once for all three faces.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        _paths[0] = Find(config, "DejaVu Sans", "Book");
+        _paths[1] = Find(config, "DejaVu Sans", "Bold");
+        _paths[2] = Find(config, "Noto Color Emoji", "");
+        FcConfigDestroy(config);
+    }
     if (_paths[0].empty())
         Log::Error("DejaVu Sans is not installed (fonts-dejavu-core): texts are not drawn");
     if (_paths[1].empty()) _paths[1] = _paths[0];

@@ -3,6 +3,7 @@
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct _FcConfig FcConfig;
 
 namespace Engine::Sdl {
 
@@ -27,6 +28,7 @@ public:
 
     // Where fontconfig finds `family` (with `style`), or empty when it only offers a substitute.
     static std::string Find(const std::string& family, const std::string& style);
+    static std::string Find(FcConfig* config, const std::string& family, const std::string& style);
 
 private:
     struct Opened {
