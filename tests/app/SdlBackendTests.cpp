@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "backends/sdl/DrawListRenderer.h"
@@ -172,6 +173,7 @@ struct Turn {
     bool landscapeAllowed;
     bool turns;  // the window goes sideways with the phone
 };
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.name; }
 class WindowTurn : public Window, public ::testing::WithParamInterface<Turn> {};
 
 TEST_P(WindowTurn, F2TurnsThePhoneAndTheWindowFollowsTheGamesRules) {
