@@ -27,15 +27,17 @@ void BM_SoftwareRender300Widgets(benchmark::State& state) {
     platform.Advance(1.0 / 60);
     runtime.RunFrame();
     const DrawList& list = ui.BuildDrawList();
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Sdl::SoftwareFrame frame;
     std::string error;
     for (int i = 0; i < 2; ++i)  // warm: labels, glyphs and corners rendered once
-        if (!frame.Render(list, 1080, 1920, error)) return state.SkipWithError(error.c_str());
+        if (!frame.Render(list, w, h, error)) return state.SkipWithError(error.c_str());
     const std::uint64_t before = frame.Renderer()->LabelRenders();
-    for (auto _ : state) frame.Render(list, 1080, 1920, error);
+    for (auto _ : state) frame.Render(list, w, h, error);
     state.counters["commands"] = static_cast<double>(list.Size());
     state.counters["label_renders"] = static_cast<double>(frame.Renderer()->LabelRenders() - before);
 }
-BENCHMARK(BM_SoftwareRender300Widgets)->Unit(benchmark::kMillisecond);
+// The game's reference screen, and the window's default size.
+BENCHMARK(BM_SoftwareRender300Widgets)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
 }  // namespace
