@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "backends/headless/HeadlessPlatform.h"
+#include "backends/sdl/SoftwareFrame.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -93,6 +94,8 @@ std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 Automation::Automation(Engine::Runtime& runtime, Engine::HeadlessPlatform& platform, Engine::UiSystem& ui,
                        Engine::PrefStore& prefs)
     : _runtime(runtime), _platform(platform), _ui(ui), _prefs(prefs) {}
+
+Automation::~Automation() = default;
 
 int Automation::Run(std::istream& in, std::ostream& out) {
     std::string line;
@@ -354,9 +357,17 @@ Json Automation::Dispatch(const Json& r) {
         _platform.SetFocus(state == "foreground");
         return Json::object();
     }
-    if (op == "screenshot")
-        throw OpError(
-            "screenshot needs the software renderer of the desktop backend, which this build lacks");
+    if (op == "screenshot") {
+        // The path is written as given, never interpreted: writing there is what the op is for.
+        const std::string file = String(r, "file");
+        if (!Engine::Sdl::SoftwareFrame::IsPlainPath(file))
+            throw OpError("'file' must be a file path without control characters");
+        if (!_frame) _frame = std::make_unique<Engine::Sdl::SoftwareFrame>();
+        std::string error;
+        const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
+        if (!_frame->Capture(_ui.BuildDrawList(), w, h, file, error)) throw OpError("screenshot: " + error);
+        return Json{{"file", file}, {"width", w}, {"height", h}};
+    }
     if (op == "quit") {
         _quit = true;
         return Json::object();

@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ class HeadlessPlatform;
 class PrefStore;
 class Runtime;
 class UiSystem;
+namespace Sdl {
+class SoftwareFrame;
+}
 }  // namespace Engine
 
 // The automation protocol: one JSON object per line in, one JSON answer per line out. Nothing a
@@ -20,6 +24,7 @@ class Automation {
 public:
     Automation(Engine::Runtime& runtime, Engine::HeadlessPlatform& platform, Engine::UiSystem& ui,
                Engine::PrefStore& prefs);
+    ~Automation();
 
     // Answers one line (without its newline).
     std::string Handle(std::string_view line);
@@ -42,4 +47,5 @@ private:
     Engine::UiSystem& _ui;
     Engine::PrefStore& _prefs;
     bool _quit = false;
+    std::unique_ptr<Engine::Sdl::SoftwareFrame> _frame;  // made by the first screenshot
 };

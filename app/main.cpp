@@ -12,7 +12,10 @@
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/SoftwareFrame.h"
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     std::string assets = DefaultAssets();
     long frames = -1;
     bool automation = false;
+    std::string screenshot;
     cli.add_flag("--headless", headless, "Run without a window (virtual clock)");
     cli.add_flag("--automation", automation,
                  "Read JSON requests from standard input, one per line, and answer each on standard output "
@@ -56,6 +60,14 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Run this many frames, then exit")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", screenshot,
+                   "Draw the frame after --frames N (or at once) into a PNG file and exit; needs no display "
+                   "(implies --headless)")
+        ->type_name("FILE")
+        ->check([](const std::string& p) {
+            return Engine::Sdl::SoftwareFrame::IsPlainPath(p) ? std::string()
+                                                              : "a file path without control characters";
+        });
     cli.set_version_flag("--version", "streamer-career " + Engine::Application::Version());
     try {
         cli.parse(argc, argv);
@@ -72,17 +84,31 @@ int main(int argc, char** argv) {
         seedGiven ? seed
                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    if (automation) headless = true;
-    if (!headless)
-        std::fprintf(stderr, "Streamer Career %s: no window in this build yet, running headless.\n",
-                     Engine::Application::Version().c_str());
+    if (automation || !screenshot.empty()) headless = true;
+    if (!screenshot.empty() && frames < 0) frames = 0;
 
     try {
         RegisterAllTypes();
         if (automation) Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
         Engine::TypeRegistry::ResetStatics();
         Engine::PrefStore prefs(prefsPath);
-        Engine::HeadlessPlatform platform;
+        Engine::HeadlessPlatform headlessPlatform;
+        std::unique_ptr<Engine::Sdl::SdlPlatform> window;
+        if (!headless) {
+            std::string why;
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+                why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            else
+                try {
+                    window = std::make_unique<Engine::Sdl::SdlPlatform>();
+                } catch (const Engine::Sdl::Unavailable& e) {
+                    why = e.what();
+                }
+            if (!window)
+                std::fprintf(stderr, "Streamer Career %s: %s; running headless.\n",
+                             Engine::Application::Version().c_str(), why.c_str());
+        }
+        Engine::Platform& platform = window ? static_cast<Engine::Platform&>(*window) : headlessPlatform;
         Engine::Runtime runtime(platform, prefs, assets);
         Engine::UiSystem ui(runtime);
         if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");
@@ -92,21 +118,44 @@ int main(int argc, char** argv) {
         if (automation) {
             // A driver that went away must not kill us mid-answer: writes just fail.
             std::signal(SIGPIPE, SIG_IGN);
-            Automation driver(runtime, platform, ui, prefs);
+            Automation driver(runtime, headlessPlatform, ui, prefs);
             return driver.Run(std::cin, std::cout);
         }
 
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        if (window) {
+            // Real time; the window paces the frames. In the background no frame runs and the
+            // loop sleeps in SDL's event wait until the window comes back.
+            for (long i = 0;
+                 (frames < 0 || i < frames) && !g_stop && !Engine::Application::QuitRequested();) {
+                if (window->Asleep()) {
+                    window->WaitForEvents(500);
+                    continue;
+                }
+                runtime.RunFrame();
+                ++i;
+            }
+            return 0;
+        }
         const double dt = 1.0 / 60.0;
         auto next = std::chrono::steady_clock::now();
         for (long i = 0; (frames < 0 || i < frames) && !g_stop && !Engine::Application::QuitRequested();
              ++i) {
-            platform.Advance(dt);
+            headlessPlatform.Advance(dt);
             runtime.RunFrame();
             if (frames < 0) {  // playing: keep to real time instead of spinning
                 next += std::chrono::microseconds(16667);
                 std::this_thread::sleep_until(next);
+            }
+        }
+        if (!screenshot.empty()) {
+            Engine::Sdl::SoftwareFrame frame;
+            std::string error;
+            if (!frame.Capture(ui.BuildDrawList(), Engine::Screen::Width(), Engine::Screen::Height(),
+                               screenshot, error)) {
+                std::fprintf(stderr, "error: screenshot: %s\n", error.c_str());
+                return 1;
             }
         }
     } catch (const Engine::DataError& e) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backends/headless/HeadlessPlatform.h"
+#include "bench/GridScene.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
@@ -31,37 +32,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 using namespace Engine;
 
-// A 10 x 10 grid of shop cards, each a rounded button with an icon and a price label.
-std::string GridScene() {
-    std::string cells;
-    for (int i = 0; i < 100; ++i) {
-        const int col = i % 10, row = i / 10;
-        const std::string n = std::to_string(i);
-        if (i) cells += ",";
-        cells += R"({"name":"Card)" + n + R"(","rect":{"anchorMin":[)" + std::to_string(col / 10.0) + "," +
-                 std::to_string(row / 10.0) + R"(],"anchorMax":[)" + std::to_string((col + 1) / 10.0) + "," +
-                 std::to_string((row + 1) / 10.0) + R"(],"size":[-8,-8]},
-            "components":[{"type":"Image","color":"#2A2A40","cornerRadius":16},{"type":"Button"}],
-            "children":[{"name":"Icon)" +
-                 n + R"(","rect":{"anchorMin":[0,0.4],"anchorMax":[1,1],"size":[0,0]},
-                          "components":[{"type":"Image","color":"#00000000","icon":"🚗"}]},
-                        {"name":"Price)" +
-                 n + R"(","rect":{"anchorMin":[0,0],"anchorMax":[1,0.4],"size":[0,0]},
-                          "components":[{"type":"Text","text":"$12,500","fontSize":28}]}]})";
-    }
-    return R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
-        "children":[{"name":"Shop","rect":{"stretch":true},"components":[{"type":"CanvasGroup","alpha":0.9}],
-        "children":[)" +
-           cells + "]}]}]}";
-}
-
 struct Scene300 {
     HeadlessPlatform platform;
     PrefStore prefs{":memory:"};
     Runtime runtime{platform, prefs, ""};
     UiSystem ui{runtime};
     Scene300() {
-        runtime.LoadSceneFromText(GridScene(), "bench-grid.json");
+        runtime.LoadSceneFromText(Bench::GridScene(), "bench-grid.json");
         for (int i = 0; i < 3; ++i) {  // warm up: first builds size the lists
             platform.Advance(1.0 / 60);
             runtime.RunFrame();

@@ -16,6 +16,10 @@ public:
     virtual void PumpInput() {}                        // feeds Input, Screen and the app's focus
     virtual void OpenURL(const std::string& url) = 0;  // only http(s) reaches here
     virtual void Present(const DrawList*) {}           // shows the frame just drawn
+    // Music and sounds. `voice` is one playing source (a new Play on it replaces what it played);
+    // `file` is the clip's path under the assets.
+    virtual void PlayAudio(std::uint64_t /*voice*/, const std::string& /*file*/, bool /*loop*/) {}
+    virtual void StopAudio(std::uint64_t /*voice*/) {}
 };
 
 }  // namespace Engine

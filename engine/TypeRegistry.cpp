@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -286,6 +287,7 @@ void RegisterEngineTypes() {
     // Every object has its transform already: data never adds one.
     const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
     TypeRegistry::Register<BoxCollider>("BoxCollider");
+    TypeRegistry::Register<AudioSource>("AudioSource");
     TypeRegistry::Register<Renderer>("Renderer");
     TypeRegistry::RegisterEnum<DeviceOrientation>(
         "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},

@@ -3,7 +3,8 @@
 # As root it installs what is missing; as anyone else it prints the one line to run and stops.
 set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

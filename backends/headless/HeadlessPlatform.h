@@ -44,6 +44,19 @@ public:
     std::int64_t PresentedFrames() const { return _presented; }
     std::size_t LastCommandCount() const { return _lastCommands; }
 
+    // No sound: what was asked to play and stop, in order.
+    struct AudioCall {
+        std::uint64_t voice;
+        std::string file;  // empty for a stop
+        bool loop;
+        bool play;
+    };
+    void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override {
+        _audio.push_back({voice, file, loop, true});
+    }
+    void StopAudio(std::uint64_t voice) override { _audio.push_back({voice, {}, false, false}); }
+    const std::vector<AudioCall>& AudioCalls() const { return _audio; }
+
 private:
     double _now = 0;
     std::int64_t _utcStartMs;
@@ -61,6 +74,7 @@ private:
     int _focusPending = -1;  // -1: nothing to tell
     std::int64_t _presented = 0;
     std::size_t _lastCommands = 0;
+    std::vector<AudioCall> _audio;
 };
 
 }  // namespace Engine

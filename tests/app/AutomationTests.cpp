@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 
 #include "tests/app/Program.h"
+#include "tests/support/TempDir.h"
 
 namespace Engine::Testing {
 namespace {
@@ -109,8 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"UnknownKey", R"({"op":"key","key":"F13"})", "Backspace, Enter or Escape"},
         BadLine{"DeepNesting",
                 "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", "nested"},
-        BadLine{"Screenshot", R"({"op":"screenshot","file":"/tmp/shot.png"})", "renderer"}),
+        BadLine{"ScreenshotControlCharacters", R"({"op":"screenshot","file":"shot\u0007.png"})",
+                "without control characters"},
+        BadLine{"ScreenshotNowhere", R"({"op":"screenshot","file":"/no/such/folder/shot.png"})",
+                "cannot write"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Automation, ScreenshotWritesTheFrameAsAPng) {
+    TempDir dir;
+    Program p;
+    const std::string file = dir.Path() + "/controls.png";
+    const json a = p.AskJson(json{{"op", "screenshot"}, {"file", file}});
+    EXPECT_EQ(a, json({{"ok", true}, {"file", file}, {"width", 1080}, {"height", 1920}}));
+    std::ifstream png(file, std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(p.Finish(), 0);
+}
 
 TEST(Automation, QuitEndsTheProgramCleanly) {
     Program p;

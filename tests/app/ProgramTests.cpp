@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,7 @@ TEST_F(ProgramTest, OptionsAndTheirExitStatuses) {
         {{"--headless", "--frames", "-3"}, 2, "", "--frames"},
         {{"--headless", "--seed", "many"}, 2, "", "--seed"},
         {{"--headless", "--frames", "3", "--prefs", ":memory:", "--seed", "9"}, 0, "", ""},
-        {{"--frames", "1", "--prefs", ":memory:"}, 0, "", "running headless"},
+        {{"--headless", "--screenshot", "bad\nname.png"}, 2, "", "--screenshot"},
     };
     for (const auto& c : cases) {
         const Outcome r = RunProgram(c.args, _dir);
@@ -75,6 +76,40 @@ TEST_F(ProgramTest, OptionsAndTheirExitStatuses) {
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
     }
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSaysSoAndPlaysHeadlessWithOneItOpensTheWindow) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    const Outcome none = RunProgram({"--frames", "2", "--prefs", ":memory:"}, _dir);
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.err.find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"),
+              std::string::npos)
+        << none.err;
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Outcome window = RunProgram({"--frames", "3", "--prefs", ":memory:"}, _dir);
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_NE(window.err.find("Window open"), std::string::npos) << window.err;
+    EXPECT_EQ(window.err.find("headless"), std::string::npos) << window.err;
+}
+
+TEST_F(ProgramTest, ScreenshotWritesThePictureOfTheFrameAndExits) {
+    const std::string shot = _dir + "/menu.png";
+    const Outcome r = RunProgram({"--frames", "2", "--prefs", ":memory:", "--screenshot", shot}, _dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream png(shot, std::ios::binary);
+    unsigned char head[24] = {};
+    png.read(reinterpret_cast<char*>(head), sizeof head);
+    ASSERT_TRUE(png) << "no PNG written";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 8), "\x89PNG\r\n\x1a\n");
+    auto be32 = [&](int at) {
+        return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+    };
+    EXPECT_EQ(be32(16), 1080);  // the header's width and height
+    EXPECT_EQ(be32(20), 1920);
 }
 
 TEST_F(ProgramTest, BadSceneDataStopsTheProgramWithOneClearError) {

@@ -1,0 +1,613 @@
+#include "backends/sdl/DrawListRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Sdl {
+
+namespace {
+
+// Bigger labels than this are cut: a player's text of any length must not exhaust memory.
+constexpr int MaxLabelSide = 4096;
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// One code point from valid or broken UTF-8; a broken byte reads as U+FFFD and is skipped.
+char32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        len = 1;
+        return 0xFFFD;
+    }
+    char32_t cp = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c >> 6) != 2) {
+            len = 1;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    len = static_cast<std::size_t>(n);
+    return cp;
+}
+
+// Marks that belong to the character before them: variation selectors, the zero-width joiner,
+// skin tones, keycaps and flag tags.
+bool Joins(char32_t c) {
+    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+SDL_Surface* NewSurface(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * s->h);
+    return s;
+}
+
+SDL_Surface* AsArgb(SDL_Surface* s) {
+    if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+std::uint32_t* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+// Lays `src` over `dst` at (x, y) with straight alpha, so edges keep their colour (SDL's own
+// blend darkens them on a transparent target).
+void BlitOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    for (int sy = 0; sy < src->h; ++sy) {
+        const int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) continue;
+        const std::uint32_t* s = Row(src, sy);
+        std::uint32_t* d = Row(dst, dy);
+        for (int sx = 0; sx < src->w; ++sx) {
+            const int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) continue;
+            const std::uint32_t sp = s[sx];
+            const std::uint32_t sa = sp >> 24;
+            if (sa == 0) continue;
+            const std::uint32_t dp = d[dx];
+            const std::uint32_t da = dp >> 24;
+            if (sa == 255 || da == 0) {
+                d[dx] = sp;
+                continue;
+            }
+            const std::uint32_t wd = da * (255 - sa) / 255;  // what shows of the old pixel
+            const std::uint32_t oa = sa + wd;
+            std::uint32_t out = oa << 24;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t c = (((sp >> shift) & 0xFF) * sa + ((dp >> shift) & 0xFF) * wd) / oa;
+                out |= c << shift;
+            }
+            d[dx] = out;
+        }
+    }
+}
+
+// Shrinks an emoji's bitmap to `h` pixels high by averaging the source pixels under each target
+// pixel (weighted by alpha), which keeps it sharp where plain scaling would alias.
+SDL_Surface* Shrink(SDL_Surface* src, int h) {
+    if (h >= src->h) return SDL_DuplicateSurface(src);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<double>(src->w) * h / src->h)));
+    SDL_Surface* out = NewSurface(w, h);
+    if (!out) return nullptr;
+    const double fx = static_cast<double>(src->w) / w, fy = static_cast<double>(src->h) / h;
+    for (int y = 0; y < h; ++y) {
+        const double y0 = y * fy, y1 = (y + 1) * fy;
+        std::uint32_t* o = Row(out, y);
+        for (int x = 0; x < w; ++x) {
+            const double x0 = x * fx, x1 = (x + 1) * fx;
+            double acc[4] = {0, 0, 0, 0}, area = 0;
+            for (int sy = static_cast<int>(y0); sy < std::min(src->h, static_cast<int>(std::ceil(y1)));
+                 ++sy) {
+                const double wy = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+                const std::uint32_t* s = Row(src, sy);
+                for (int sx = static_cast<int>(x0); sx < std::min(src->w, static_cast<int>(std::ceil(x1)));
+                     ++sx) {
+                    const double wgt = wy * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
+                    const std::uint32_t p = s[sx];
+                    const double a = (p >> 24) * wgt;
+                    acc[0] += a;
+                    acc[1] += ((p >> 16) & 0xFF) * a;
+                    acc[2] += ((p >> 8) & 0xFF) * a;
+                    acc[3] += (p & 0xFF) * a;
+                    area += wgt;
+                }
+            }
+            if (acc[0] <= 0 || area <= 0) continue;
+            auto c = [](double v) {
+                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            o[x] = c(acc[0] / area) << 24 | c(acc[1] / acc[0]) << 16 | c(acc[2] / acc[0]) << 8 |
+                   c(acc[3] / acc[0]);
+        }
+    }
+    return out;
+}
+
+std::uint64_t HashText(std::string_view s, int height) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h ^ (static_cast<std::uint64_t>(height) << 48);
+}
+
+}  // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Fonts& fonts)
+    : _renderer(renderer), _fonts(fonts) {
+    _clips.reserve(64);
+    _pieces.reserve(64);
+    _scratch.reserve(256);
+}
+
+DrawListRenderer::~DrawListRenderer() {
+    for (auto& [id, l] : _labels)
+        if (l.texture) SDL_DestroyTexture(l.texture);
+    for (auto& [id, g] : _glyphs) {
+        if (g.texture) SDL_DestroyTexture(g.texture);
+        SDL_FreeSurface(g.surface);
+    }
+    for (auto& [r, t] : _corners) SDL_DestroyTexture(t);
+}
+
+void DrawListRenderer::Render(const DrawList& list) {
+    ++_frame;
+    SDL_GetRendererOutputSize(_renderer, &_outW, &_outH);
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, BackdropR, BackdropG, BackdropB, 255);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    for (const DrawCmd& c : list.Commands()) {
+        switch (c.kind) {
+            case DrawKind::Rect:
+                FillRect(c);
+                break;
+            case DrawKind::RoundedRect:
+                FillRoundedRect(c);
+                break;
+            case DrawKind::Text:
+                DrawText(c);
+                break;
+            case DrawKind::Icon:
+                DrawIcon(c);
+                break;
+            case DrawKind::PushClip:
+                PushClip(c.rect);
+                break;
+            case DrawKind::PopClip:
+                PopClip();
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_frame % 300 == 0) Sweep();
+}
+
+void DrawListRenderer::ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
+    const auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f))); };
+    x0 = px(r.x);
+    x1 = px(r.x + r.w);
+    y0 = px(static_cast<float>(_outH) - (r.y + r.h));
+    y1 = px(static_cast<float>(_outH) - r.y);
+}
+
+void DrawListRenderer::FillRect(const DrawCmd& c) {
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_SetRenderDrawColor(_renderer, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b),
+                           Byte(c.color.a * c.alpha));
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(_renderer, &r);
+}
+
+SDL_Texture* DrawListRenderer::Corner(int radius) {
+    if (auto it = _corners.find(radius); it != _corners.end()) return it->second;
+    // The top-left quarter of a disc, its edge smoothed by 4 x 4 samples per pixel.
+    SDL_Surface* s = NewSurface(radius, radius);
+    if (!s) return nullptr;
+    for (int y = 0; y < radius; ++y) {
+        std::uint32_t* row = Row(s, y);
+        for (int x = 0; x < radius; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float dx = radius - (x + (sx + 0.5f) / 4), dy = radius - (y + (sy + 0.5f) / 4);
+                    inside += dx * dx + dy * dy <= static_cast<float>(radius * radius);
+                }
+            row[x] = static_cast<std::uint32_t>(inside * 255 / 16) << 24 | 0xFFFFFF;
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    _corners.emplace(radius, t);
+    return t;
+}
+
+void DrawListRenderer::FillRoundedRect(const DrawCmd& c) {
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    const int r = std::min({static_cast<int>(std::lround(c.radius)), w / 2, h / 2});
+    SDL_Texture* corner = r > 0 ? Corner(r) : nullptr;
+    if (!corner) return FillRect(c);
+    const std::uint8_t cr = Byte(c.color.r), cg = Byte(c.color.g), cb = Byte(c.color.b),
+                       ca = Byte(c.color.a * c.alpha);
+    SDL_SetRenderDrawColor(_renderer, cr, cg, cb, ca);
+    // Three bands and four corners that never overlap, so a translucent card stays even.
+    const SDL_Rect bands[3] = {
+        {x0 + r, y0, w - 2 * r, r}, {x0, y0 + r, w, h - 2 * r}, {x0 + r, y1 - r, w - 2 * r, r}};
+    for (const SDL_Rect& b : bands)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(_renderer, &b);
+    SDL_SetTextureColorMod(corner, cr, cg, cb);
+    SDL_SetTextureAlphaMod(corner, ca);
+    const SDL_Rect at[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+    const SDL_RendererFlip flips[4] = {
+        SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+        static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopyEx(_renderer, corner, nullptr, &at[i], 0, nullptr, flips[i]);
+}
+
+void DrawListRenderer::PushClip(const Rect& r) {
+    int x0, y0, x1, y1;
+    ToPixels(r, x0, y0, x1, y1);
+    if (!_clips.empty()) {  // the list's clips nest; keep them inside each other all the same
+        const std::size_t n = _clips.size();
+        x0 = std::max(x0, _clips[n - 4]);
+        y0 = std::max(y0, _clips[n - 3]);
+        x1 = std::min(x1, _clips[n - 2]);
+        y1 = std::min(y1, _clips[n - 1]);
+    }
+    _clips.insert(_clips.end(), {x0, y0, std::max(x0, x1), std::max(y0, y1)});
+    ApplyClip();
+}
+
+void DrawListRenderer::PopClip() {
+    if (_clips.size() >= 4) _clips.resize(_clips.size() - 4);
+    ApplyClip();
+}
+
+void DrawListRenderer::ApplyClip() {
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const std::size_t n = _clips.size();
+    SDL_Rect r{_clips[n - 4], _clips[n - 3], _clips[n - 2] - _clips[n - 4], _clips[n - 1] - _clips[n - 3]};
+    if (r.w <= 0 || r.h <= 0) r = {-2, -2, 1, 1};  // nothing shows, yet clipping stays on
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
+DrawListRenderer::Glyph& DrawListRenderer::GlyphFor(std::string_view text, int height, bool forText) {
+    const std::uint64_t key = HashText(text, height) ^ (forText ? 1 : 0);
+    auto it = _glyphs.find(key);
+    if (it != _glyphs.end() && it->second.text == text && it->second.height == height) {
+        it->second.lastUsed = _frame;
+        return it->second;
+    }
+    if (it != _glyphs.end()) {  // a hash collision: the newcomer takes the slot
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        SDL_FreeSurface(it->second.surface);
+        _glyphs.erase(it);
+    }
+    ++_glyphRenders;
+    Glyph g;
+    g.text.assign(text);
+    g.height = height;
+    g.lastUsed = _frame;
+    TTF_Font* emoji = _fonts.Emoji();
+    std::size_t len = 0;
+    const char32_t first = text.empty() ? 0 : Decode(text, 0, len);
+    SDL_Surface* full = nullptr;
+    if (emoji && TTF_GlyphIsProvided32(emoji, static_cast<Uint32>(first))) {
+        full = AsArgb(TTF_RenderUTF8_Blended(emoji, g.text.c_str(), SDL_Color{255, 255, 255, 255}));
+    } else if (TTF_Font* plain = _fonts.Get(Face::Regular, height)) {
+        g.color = false;
+        full = AsArgb(TTF_RenderUTF8_Blended(plain, g.text.c_str(), SDL_Color{255, 255, 255, 255}));
+    }
+    if (full) {
+        g.surface = Shrink(full, height);
+        SDL_FreeSurface(full);
+    }
+    return _glyphs.emplace(key, std::move(g)).first->second;
+}
+
+void DrawListRenderer::DrawIcon(const DrawCmd& c) {
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || c.glyph.empty()) return;
+    // The emoji's bitmap is a little wider than high: fit its height so the width fits too.
+    TTF_Font* emoji = _fonts.Emoji();
+    int gw = 0, gh = 0;
+    if (emoji) {
+        _scratch.assign(c.glyph);
+        TTF_SizeUTF8(emoji, _scratch.c_str(), &gw, &gh);
+    }
+    int height = h;
+    if (gw > 0 && gh > 0) height = std::min(h, static_cast<int>(static_cast<long>(w) * gh / gw));
+    height = std::clamp(height, 1, MaxLabelSide);
+    Glyph& g = GlyphFor(c.glyph, height, false);
+    if (!g.surface) return;
+    if (!g.texture) {
+        g.texture = SDL_CreateTextureFromSurface(_renderer, g.surface);
+        if (!g.texture) return;
+        SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+    }
+    // Larger than the emoji's own bitmap: the renderer stretches it smoothly.
+    const double k = g.surface->h < height ? static_cast<double>(height) / g.surface->h : 1.0;
+    const int dw = static_cast<int>(std::lround(g.surface->w * k)),
+              dh = static_cast<int>(std::lround(g.surface->h * k));
+    const SDL_Rect dst{x0 + (w - dw) / 2, y0 + (h - dh) / 2, dw, dh};
+    SDL_SetTextureColorMod(g.texture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
+    SDL_SetTextureAlphaMod(g.texture, Byte(c.color.a * c.alpha));
+    SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
+}
+
+DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
+    Label& l = _labels[c.cacheId];
+    l.lastUsed = _frame;
+    const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
+    const int px = std::clamp(static_cast<int>(std::lround(c.fontSize)), 1, 1000);
+    // The label's own colour is baked in (emoji keep theirs); only its opacity is applied at draw.
+    const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
+                              static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
+    if (l.texture && l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px &&
+        l.rgb == rgb && l.caret == c.caret && l.wrap == c.wrap && l.align == c.align)
+        return l;
+    l.version = c.version;
+    l.boxW = boxW;
+    l.boxH = boxH;
+    l.px = px;
+    l.rgb = rgb;
+    l.caret = c.caret;
+    l.wrap = c.wrap;
+    l.align = c.align;
+    RenderLabel(c, l);
+    return l;
+}
+
+void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
+    ++_labelRenders;
+    if (into.texture) SDL_DestroyTexture(into.texture);
+    into.texture = nullptr;
+    into.w = into.h = 0;
+    const int px = into.px;
+    TTF_Font* regular = _fonts.Get(Face::Regular, px);
+    TTF_Font* bold = _fonts.Get(Face::Bold, px);
+    if (!regular) return;
+    if (!bold) bold = regular;
+    TTF_Font* emoji = _fonts.Emoji();
+    const int lineHeight = TTF_FontHeight(regular), lineSkip = TTF_FontLineSkip(regular);
+    auto fontOf = [&](Face f) { return f == Face::Bold ? bold : f == Face::Emoji ? emoji : regular; };
+
+    // 1. Pieces: stretches of one run in one face, split at spaces and line breaks. A character
+    // the text face lacks goes to the emoji face.
+    _pieces.clear();
+    std::uint32_t joined = 0;
+    for (std::uint32_t r = 0; r < c.runCount; ++r) {
+        const TextRun& run = c.runs[r];
+        const Face main = run.bold ? Face::Bold : Face::Regular;
+        for (std::size_t i = 0, len = 0; i < run.text.size(); i += len) {
+            const char32_t cp = Decode(run.text, i, len);
+            const bool nl = cp == '\n', sp = cp == ' ' || cp == '\t';
+            Face face = main;
+            Piece* last = _pieces.empty() ? nullptr : &_pieces.back();
+            const bool sameRun = last && last->run == r && last->end == i;
+            if (!nl && !sp) {
+                if (Joins(cp) && sameRun && !last->space && !last->newline)
+                    face = last->face;
+                else if (cp >= 0x20 && !TTF_GlyphIsProvided32(fontOf(main), static_cast<Uint32>(cp)) &&
+                         emoji && TTF_GlyphIsProvided32(emoji, static_cast<Uint32>(cp)))
+                    face = Face::Emoji;
+            }
+            if (sameRun && !nl && !last->newline && last->space == sp && last->face == face) {
+                last->end = static_cast<std::uint32_t>(i + len);
+                continue;
+            }
+            _pieces.push_back({r, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + len),
+                               joined + static_cast<std::uint32_t>(i), face, sp, nl});
+        }
+        joined += static_cast<std::uint32_t>(run.text.size());
+    }
+
+    // 2. Widths. Emoji are drawn as high as a line of text.
+    const int emojiHeight = emoji ? TTF_FontHeight(emoji) : 1;
+    auto measure = [&](const Piece& p, std::size_t end) {
+        if (p.newline) return 0;
+        _scratch.assign(c.runs[p.run].text.substr(p.begin, end - p.begin));
+        int w = 0, h = 0;
+        TTF_Font* f = fontOf(p.face);
+        if (!f || TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) != 0) return 0;
+        return p.face == Face::Emoji
+                   ? static_cast<int>(static_cast<long>(w) * lineHeight / std::max(1, emojiHeight))
+                   : w;
+    };
+    for (Piece& p : _pieces) p.width = measure(p, p.end);
+
+    // 3. Lines: words go on while they fit the box (when the label wraps); a line break always
+    // starts a new line; spaces at a wrap are dropped.
+    _lineWidths.assign(1, 0);
+    int x = 0, pending = 0, line = 0;
+    bool hasWord = false;
+    for (std::size_t i = 0; i < _pieces.size(); ++i) {
+        Piece& p = _pieces[i];
+        if (p.newline || p.space) {
+            if (p.newline) {
+                p.x = x + pending, p.line = line;
+                _lineWidths.push_back(0);
+                ++line, x = 0, pending = 0, hasWord = false;
+            } else {
+                p.x = x + pending, p.line = line;
+                pending += p.width;
+            }
+            continue;
+        }
+        std::size_t j = i;
+        int wordW = 0;
+        for (; j < _pieces.size() && !_pieces[j].space && !_pieces[j].newline; ++j) wordW += _pieces[j].width;
+        if (c.wrap && hasWord && x + pending + wordW > into.boxW) {
+            _lineWidths.push_back(0);
+            ++line, x = 0, pending = 0;
+        }
+        x += pending;
+        pending = 0;
+        for (std::size_t k = i; k < j; ++k) {
+            _pieces[k].x = x, _pieces[k].line = line;
+            x += _pieces[k].width;
+        }
+        _lineWidths[static_cast<std::size_t>(line)] = x;
+        hasWord = true;
+        i = j - 1;
+    }
+
+    // 4. The caret: where its byte offset falls, after everything when it is at the end.
+    int caretX = -1, caretLine = 0;
+    const int caretW = std::max(2, px / 14);
+    if (c.caret >= 0) {
+        caretX = x + pending, caretLine = line;
+        for (const Piece& p : _pieces) {
+            const std::uint32_t len = p.end - p.begin;
+            if (static_cast<std::uint32_t>(c.caret) >= p.joined &&
+                static_cast<std::uint32_t>(c.caret) < p.joined + len) {
+                caretX = p.x + measure(p, p.begin + (static_cast<std::uint32_t>(c.caret) - p.joined));
+                caretLine = p.line;
+                break;
+            }
+        }
+    }
+
+    int w = 0;
+    for (int lw : _lineWidths) w = std::max(w, lw);
+    if (caretX >= 0) w = std::max(w, caretX + caretW);
+    const int lines = static_cast<int>(_lineWidths.size());
+    int h = (lines - 1) * lineSkip + lineHeight;
+    w = std::clamp(w, 1, MaxLabelSide);
+    h = std::clamp(h, 1, MaxLabelSide);
+    SDL_Surface* out = NewSurface(w, h);
+    if (!out) return;
+    const bool right = c.align == TextAlign::UpperRight || c.align == TextAlign::MiddleRight ||
+                       c.align == TextAlign::LowerRight;
+    const bool centre = c.align == TextAlign::UpperCenter || c.align == TextAlign::MiddleCenter ||
+                        c.align == TextAlign::LowerCenter;
+    auto lineStart = [&](int l) {
+        const int lw = _lineWidths[static_cast<std::size_t>(l)];
+        return right ? w - lw : centre ? (w - lw) / 2 : 0;
+    };
+    const std::uint8_t br = static_cast<std::uint8_t>(into.rgb >> 16),
+                       bg = static_cast<std::uint8_t>(into.rgb >> 8),
+                       bb = static_cast<std::uint8_t>(into.rgb);
+
+    // 5. Each piece rendered and laid over the label.
+    for (const Piece& p : _pieces) {
+        if (p.space || p.newline || p.width <= 0) continue;
+        const TextRun& run = c.runs[p.run];
+        const int px0 = lineStart(p.line) + p.x, py0 = p.line * lineSkip;
+        if (px0 >= w || py0 >= h) continue;
+        const std::string_view text = run.text.substr(p.begin, p.end - p.begin);
+        if (p.face == Face::Emoji) {
+            Glyph& g = GlyphFor(text, lineHeight, true);
+            if (g.surface) BlitOver(g.surface, out, px0, py0);
+            continue;
+        }
+        _scratch.assign(text);
+        const SDL_Color col = run.useBase ? SDL_Color{br, bg, bb, 255}
+                                          : SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
+                                                      Byte(run.color.a)};
+        if (SDL_Surface* s = AsArgb(TTF_RenderUTF8_Blended(fontOf(p.face), _scratch.c_str(), col))) {
+            BlitOver(s, out, px0, py0);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (caretX >= 0) {
+        const SDL_Rect r{lineStart(caretLine) + caretX, caretLine * lineSkip, caretW, lineHeight};
+        SDL_FillRect(out, &r, 0xFF000000u | into.rgb);
+    }
+    into.texture = SDL_CreateTextureFromSurface(_renderer, out);
+    SDL_FreeSurface(out);
+    if (!into.texture) return;
+    SDL_SetTextureBlendMode(into.texture, SDL_BLENDMODE_BLEND);
+    into.w = w;
+    into.h = h;
+}
+
+void DrawListRenderer::DrawText(const DrawCmd& c) {
+    if (!c.runs || c.runCount == 0) return;
+    Label& l = LabelFor(c);
+    if (!l.texture) return;
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    const int bw = x1 - x0, bh = y1 - y0;
+    int x = x0, y = y0;
+    switch (c.align) {
+        case TextAlign::UpperCenter:
+        case TextAlign::MiddleCenter:
+        case TextAlign::LowerCenter:
+            x += (bw - l.w) / 2;
+            break;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight:
+            x += bw - l.w;
+            break;
+        default:
+            break;
+    }
+    switch (c.align) {
+        case TextAlign::MiddleLeft:
+        case TextAlign::MiddleCenter:
+        case TextAlign::MiddleRight:
+            y += (bh - l.h) / 2;
+            break;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight:
+            y += bh - l.h;
+            break;
+        default:
+            break;
+    }
+    if (c.clip) PushClip(c.rect);
+    SDL_SetTextureAlphaMod(l.texture, Byte(c.color.a * c.alpha));
+    const SDL_Rect dst{x, y, l.w, l.h};
+    SDL_RenderCopy(_renderer, l.texture, nullptr, &dst);
+    if (c.clip) PopClip();
+}
+
+void DrawListRenderer::Sweep() {
+    // Labels and glyphs not drawn for a while (a closed page) give their textures back.
+    const std::int64_t old = _frame - 300;
+    for (auto it = _labels.begin(); it != _labels.end();) {
+        if (it->second.lastUsed < old) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _labels.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _glyphs.begin(); it != _glyphs.end();) {
+        if (it->second.lastUsed < old) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            SDL_FreeSurface(it->second.surface);
+            it = _glyphs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/sdl/Fonts.h"
+#include "engine/Math.h"
+#include "engine/ui/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace Engine::Sdl {
+
+// Draws the UI's draw list with one SDL renderer: a window's, or the software renderer of a
+// screenshot. Labels are rendered once into a texture and kept while their version, box, size
+// and colour stay the same, so an unchanged label costs one texture copy; emoji and corner
+// shapes are cached the same way.
+class DrawListRenderer {
+public:
+    DrawListRenderer(SDL_Renderer* renderer, Fonts& fonts);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Clears the whole output to the backdrop and draws the list on it, without presenting.
+    void Render(const DrawList& list);
+
+    std::uint64_t LabelRenders() const { return _labelRenders; }  // cache misses of labels
+    std::uint64_t GlyphRenders() const { return _glyphRenders; }
+    std::size_t CachedLabels() const { return _labels.size(); }
+
+    // What shows where nothing is drawn: the game's night colour.
+    static constexpr std::uint8_t BackdropR = 0x12, BackdropG = 0x0E, BackdropB = 0x1C;
+
+private:
+    struct Label {
+        std::uint64_t version = 0;
+        int boxW = 0, boxH = 0, px = 0, caret = -1;
+        std::uint32_t rgb = 0;
+        bool wrap = false;
+        TextAlign align = TextAlign::MiddleCenter;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct Glyph {
+        std::string text;
+        int height = 0;
+        bool color = true;  // an emoji keeps its own colours; a plain glyph takes the icon's
+        SDL_Surface* surface = nullptr;
+        SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    struct Piece {
+        std::uint32_t run, begin, end;  // bytes of the run's text
+        std::uint32_t joined;           // offset of `begin` in the label's joined text
+        Face face;
+        bool space, newline;
+        int width = 0, x = 0, line = 0;
+    };
+
+    void FillRect(const DrawCmd& c);
+    void FillRoundedRect(const DrawCmd& c);
+    void DrawText(const DrawCmd& c);
+    void DrawIcon(const DrawCmd& c);
+    void PushClip(const Rect& r);
+    void PopClip();
+    void ApplyClip();
+    // Screen rect (origin bottom left) to whole output pixels (origin top left).
+    void ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const;
+
+    Label& LabelFor(const DrawCmd& c);
+    void RenderLabel(const DrawCmd& c, Label& into);
+    Glyph& GlyphFor(std::string_view text, int height, bool forText);
+    SDL_Texture* Corner(int radius);
+    void Sweep();
+
+    SDL_Renderer* _renderer;
+    Fonts& _fonts;
+    int _outW = 0, _outH = 0;
+    std::int64_t _frame = 0;
+    std::vector<int> _clips;  // x0, y0, x1, y1 per level
+    std::unordered_map<std::uint64_t, Label> _labels;
+    std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    std::unordered_map<int, SDL_Texture*> _corners;
+    std::vector<Piece> _pieces;
+    std::vector<int> _lineWidths;
+    std::string _scratch;
+    std::uint64_t _labelRenders = 0, _glyphRenders = 0;
+};
+
+}  // namespace Engine::Sdl

@@ -1,0 +1,306 @@
+#include "backends/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "backends/sdl/DrawListRenderer.h"
+#include "backends/sdl/Fonts.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/ui/DrawList.h"
+
+namespace Engine::Sdl {
+
+SdlPlatform::SdlPlatform(Options options) : _options(options) {
+    _start = _nextFrame = std::chrono::steady_clock::now();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw Unavailable(std::string("SDL cannot open the display: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    _window = SDL_CreateWindow(("Streamer Career " + Application::Version()).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window) _renderer = SDL_CreateRenderer(_window, -1, 0);
+    if (!_renderer) {
+        const std::string why = SDL_GetError();
+        if (_window) SDL_DestroyWindow(_window);
+        SDL_Quit();
+        throw Unavailable("SDL cannot open a window: " + why);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    // The software renderer's vsync waits for nothing: pace those frames ourselves.
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    _ttf = TTF_Init() == 0;
+    if (!_ttf) Log::Error(std::string("SDL_ttf does not start, texts are not drawn: ") + TTF_GetError());
+    _fonts = std::make_unique<Fonts>();
+    _draw = std::make_unique<DrawListRenderer>(_renderer, *_fonts);
+    _landscape = options.width > options.height;
+    _feed.reserve(8);
+    _touches.reserve(8);
+    if (options.audio) {
+        std::string why;
+        if (!_audio.Open(why)) Log::Info("No sound device (" + why + "): playing silently");
+    }
+    SDL_StartTextInput();
+    Log::Info(std::string("Window open, drawn by SDL's ") + info.name + " renderer" +
+              (_vsync ? " with vsync" : ""));
+}
+
+SdlPlatform::~SdlPlatform() {
+    _draw.reset();
+    _fonts.reset();
+    if (_ttf) TTF_Quit();
+    SDL_DestroyRenderer(_renderer);
+    SDL_DestroyWindow(_window);
+    SDL_Quit();
+}
+
+double SdlPlatform::Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+}
+
+std::int64_t SdlPlatform::UtcNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void SdlPlatform::OpenURL(const std::string& url) {
+    // SDL hands the address to the desktop's opener directly, never through a shell.
+    if (SDL_OpenURL(url.c_str()) != 0)
+        Log::Error("Cannot open " + url + ": " + SDL_GetError());
+    else
+        Log::Info("Opening " + url);
+}
+
+std::uint32_t SdlPlatform::WindowId() const { return SDL_GetWindowID(_window); }
+
+Vector2 SdlPlatform::ToScreen(float x, float y, bool normalised) const {
+    // Window points (or 0..1 of the window for touches) to screen pixels, origin bottom left.
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+    const float sx = normalised ? static_cast<float>(pw) : static_cast<float>(pw) / std::max(1, ww);
+    const float sy = normalised ? static_cast<float>(ph) : static_cast<float>(ph) / std::max(1, wh);
+    return {x * sx, static_cast<float>(ph) - y * sy};
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != WindowId()) break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    _pendingFocus = 0;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (_background || _pendingFocus == 0) _pendingFocus = 1;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _ctrl = false;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_F2:
+                    if (!e.key.repeat)
+                        _device = _device == DeviceOrientation::LandscapeLeft
+                                      ? DeviceOrientation::Portrait
+                                      : DeviceOrientation::LandscapeLeft;
+                    break;
+                case SDLK_BACKSPACE:
+                    _keys.push_back(Key::Backspace);
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    _keys.push_back(Key::Enter);
+                    break;
+                case SDLK_ESCAPE:
+                    _keys.push_back(Key::Escape);
+                    break;
+                case SDLK_LCTRL:
+                case SDLK_RCTRL:
+                    _ctrl = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL) _ctrl = false;
+            break;
+        case SDL_TEXTINPUT:
+            _text += e.text.text;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            _mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
+            _mouseHeld = true;
+            _mouseFed = false;
+            _mouseUpPending = false;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            _mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
+            // A click quicker than a frame still shows the game a press, then the release.
+            if (_mouseHeld && !_mouseFed)
+                _mouseUpPending = true;
+            else
+                _mouseHeld = false;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            _mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false);
+            break;
+        case SDL_FINGERDOWN: {
+            int id = 0;
+            while (
+                std::any_of(_touches.begin(), _touches.end(), [id](const Finger& f) { return f.id == id; }))
+                ++id;
+            _touches.push_back({static_cast<std::int64_t>(e.tfinger.fingerId), id,
+                                ToScreen(e.tfinger.x, e.tfinger.y, true), false, false});
+            break;
+        }
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            for (auto it = _touches.begin(); it != _touches.end(); ++it) {
+                if (it->sdlId != static_cast<std::int64_t>(e.tfinger.fingerId)) continue;
+                it->position = ToScreen(e.tfinger.x, e.tfinger.y, true);
+                if (e.type == SDL_FINGERUP) {
+                    if (it->fed)
+                        _touches.erase(it);
+                    else
+                        it->lifted = true;
+                }
+                break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::ApplyOrientation() {
+    // The window stands as the game's screen would: a fixed orientation wins; otherwise it turns
+    // with the device where the game allows that turn, and stays as it is where it does not.
+    bool landscape = _landscape;
+    switch (Screen::Orientation()) {
+        case ScreenOrientation::Portrait:
+        case ScreenOrientation::PortraitUpsideDown:
+            landscape = false;
+            break;
+        case ScreenOrientation::LandscapeLeft:
+        case ScreenOrientation::LandscapeRight:
+            landscape = true;
+            break;
+        case ScreenOrientation::AutoRotation:
+            if (_device == DeviceOrientation::Portrait && Screen::AutorotateToPortrait) landscape = false;
+            if (_device == DeviceOrientation::LandscapeLeft && Screen::AutorotateToLandscapeLeft)
+                landscape = true;
+            break;
+    }
+    if (landscape == _landscape) return;
+    _landscape = landscape;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if ((w > h) != landscape) SDL_SetWindowSize(_window, h, w);
+}
+
+void SdlPlatform::PumpInput() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    ApplyOrientation();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+    if (pw > 0 && ph > 0) Screen::FeedSize(pw, ph);
+    Input::FeedDeviceOrientation(_device);
+
+    _feed.clear();
+    Vector2 pointer = _mouse;
+    bool held = _mouseHeld;
+    if (!_touches.empty()) {  // a real touch screen: the pointer follows the first finger, as on a phone
+        for (const Finger& f : _touches) _feed.push_back({f.id, f.position});
+        pointer = _touches.front().position;
+        held = true;
+    } else if (_mouseHeld) {
+        _feed.push_back({0, _mouse});
+        if (_ctrl)
+            _feed.push_back({1, {static_cast<float>(pw) - _mouse.x, static_cast<float>(ph) - _mouse.y}});
+    }
+    Input::FeedTouches(_feed);
+    Input::FeedPointer(pointer, held);
+    if (!_text.empty()) Input::FeedText(_text);
+    _text.clear();
+    for (Key k : _keys) Input::FeedKey(k);
+    _keys.clear();
+
+    // What came up before the game saw it down lifts now, for the next frame.
+    _mouseFed = _mouseHeld;
+    if (_mouseUpPending) _mouseHeld = _mouseUpPending = false;
+    std::erase_if(_touches, [](const Finger& f) { return f.lifted; });
+    for (Finger& f : _touches) f.fed = true;
+
+    if (_pendingFocus >= 0) {
+        _background = _pendingFocus == 0;
+        _pendingFocus = -1;
+        Application::FeedFocus(!_background);
+        if (_background) _mouseHeld = false, _touches.clear();
+    }
+}
+
+void SdlPlatform::Present(const DrawList* list) {
+    if (_background) return;  // nobody sees it
+    if (list) {
+        _draw->Render(*list);
+    } else {
+        SDL_SetRenderDrawColor(_renderer, DrawListRenderer::BackdropR, DrawListRenderer::BackdropG,
+                               DrawListRenderer::BackdropB, 255);
+        SDL_RenderClear(_renderer);
+    }
+    SDL_RenderPresent(_renderer);
+    Pace();
+}
+
+void SdlPlatform::Pace() {
+    if (!_options.pace) return;
+    // vsync keeps to the display; the game's target frame rate caps it further. Without vsync
+    // the cap is 60 frames a second, so the loop never spins.
+    const int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : (_vsync ? 0 : 60);
+    const auto now = std::chrono::steady_clock::now();
+    if (cap <= 0) {
+        _nextFrame = now;
+        return;
+    }
+    _nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / cap));
+    if (_nextFrame < now - std::chrono::milliseconds(100))
+        _nextFrame = now;  // fell behind: do not race to catch up
+    std::this_thread::sleep_until(_nextFrame);
+}
+
+void SdlPlatform::WaitForEvents(int timeoutMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(e);
+    _nextFrame = std::chrono::steady_clock::now();
+}
+
+void SdlPlatform::PlayAudio(std::uint64_t voice, const std::string& file, bool loop) {
+    _audio.Play(voice, file, loop);
+}
+
+void SdlPlatform::StopAudio(std::uint64_t voice) { _audio.Stop(voice); }
+
+}  // namespace Engine::Sdl

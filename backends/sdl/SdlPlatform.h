@@ -1,0 +1,106 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/SdlAudio.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace Engine::Sdl {
+
+class Fonts;
+class DrawListRenderer;
+
+// There is no display to open a window on, or SDL cannot use it.
+class Unavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The desktop: a window that stands for the phone's screen, the mouse as a finger, the keyboard,
+// real touch screens, window focus as the app's foreground and background, and music.
+class SdlPlatform : public Platform {
+public:
+    struct Options {
+        int width = 540;  // window points; the phone upright
+        int height = 960;
+        bool pace = true;   // keep to the frame rate; tests turn it off
+        bool audio = true;  // tests run without a sound device
+    };
+    explicit SdlPlatform(Options options);
+    SdlPlatform() : SdlPlatform(Options{}) {}
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    double Now() override;
+    std::int64_t UtcNowMs() override;
+    void OpenURL(const std::string& url) override;
+    void PumpInput() override;
+    void Present(const DrawList* list) override;
+    void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override;
+    void StopAudio(std::uint64_t voice) override;
+
+    // One event from SDL's queue. PumpInput hands every queued event here; what they change
+    // reaches the game in the same frame's input step.
+    void HandleEvent(const SDL_Event& e);
+    // In the background (minimised or hidden, and the game told so): no frames run. Waits a
+    // while for an event without spinning, and handles it.
+    bool Asleep() const { return _background && _pendingFocus != 1; }
+    void WaitForEvents(int timeoutMs);
+
+    SDL_Window* Window() const { return _window; }
+    std::uint32_t WindowId() const;
+    const DrawListRenderer* Renderer() const { return _draw.get(); }
+    SdlAudio& Audio() { return _audio; }
+    bool VsyncOn() const { return _vsync; }
+
+private:
+    struct Finger {
+        std::int64_t sdlId;
+        int id;
+        Vector2 position;
+        bool fed;     // the game has seen it down
+        bool lifted;  // came up before the game saw it: lifts after one frame
+    };
+    Vector2 ToScreen(float x, float y, bool normalised) const;
+    void ApplyOrientation();
+    void Pace();
+
+    Options _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<Fonts> _fonts;
+    std::unique_ptr<DrawListRenderer> _draw;
+    SdlAudio _audio;
+    bool _ttf = false;
+    bool _vsync = false;
+    std::chrono::steady_clock::time_point _start;
+    std::chrono::steady_clock::time_point _nextFrame;
+
+    // The hands: the mouse is finger 0 (Ctrl adds its mirror image as finger 1); real touches
+    // take the smallest free finger ids.
+    bool _mouseHeld = false, _mouseFed = false, _mouseUpPending = false;
+    bool _ctrl = false;
+    Vector2 _mouse;
+    std::vector<Finger> _touches;
+    std::vector<Input::RawFinger> _feed;
+    std::string _text;
+    std::vector<Key> _keys;
+
+    DeviceOrientation _device = DeviceOrientation::Portrait;
+    bool _landscape = false;  // how the window stands now
+
+    int _pendingFocus = -1;  // -1 nothing to tell, 0 background, 1 foreground
+    bool _background = false;
+};
+
+}  // namespace Engine::Sdl
