@@ -1,25 +1,29 @@
 #include "game/NumberFormat.h"
 
 #include <cmath>
-#include <limits>
 
-std::string_view NumberFormat::Grouped(long long value, Buffer& out) {
-    // Digits from the right; the magnitude in unsigned so the smallest value has one too.
+namespace {
+// Digits from the right into the end of the buffer; the magnitude in unsigned so the smallest
+// value has one too.
+std::string_view Write(long long value, NumberFormat::Buffer& out, bool grouped, int minDigits) {
     const bool negative = value < 0;
     unsigned long long magnitude =
         negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    char* end = out + kBufferSize;
+    char* end = out + NumberFormat::kBufferSize;
     char* p = end;
     int digits = 0;
     do {
-        if (digits > 0 && digits % 3 == 0) *--p = ',';
+        if (grouped && digits > 0 && digits % 3 == 0) *--p = ',';
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
         ++digits;
-    } while (magnitude != 0 || digits < 2);
+    } while (magnitude != 0 || digits < minDigits);
     if (negative) *--p = '-';
     return {p, static_cast<std::size_t>(end - p)};
 }
+}  // namespace
+
+std::string_view NumberFormat::Grouped(long long value, Buffer& out) { return Write(value, out, true, 2); }
 
 std::string_view NumberFormat::Grouped(double value, Buffer& out) {
     double r = std::round(value);  // half away from zero
@@ -30,16 +34,4 @@ std::string_view NumberFormat::Grouped(double value, Buffer& out) {
     return Grouped(static_cast<long long>(r), out);
 }
 
-std::string_view NumberFormat::Plain(long long value, Buffer& out) {
-    const bool negative = value < 0;
-    unsigned long long magnitude =
-        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    char* end = out + kBufferSize;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) *--p = '-';
-    return {p, static_cast<std::size_t>(end - p)};
-}
+std::string_view NumberFormat::Plain(long long value, Buffer& out) { return Write(value, out, false, 1); }

@@ -94,7 +94,8 @@ SdlAudio::Clip SdlAudio::Load(const std::string& file) {
     Uint32 length = 0;
     if (std::filesystem::exists(file) && SDL_LoadWAV(file.c_str(), &format, &data, &length)) {
         SDL_AudioCVT cvt{};
-        if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, Rate) >= 0) {
+        if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, Rate) >=
+            0) {
             std::vector<Uint8> buffer(static_cast<std::size_t>(length) * std::max(1, cvt.len_mult));
             std::copy(data, data + length, buffer.begin());
             cvt.buf = buffer.data();
