@@ -10,6 +10,7 @@ class GameObject;
 class Graphic;
 class CanvasGroup;
 class ScrollView;
+class RectMask;
 class VerticalLayoutGroup;
 class Selectable;
 struct TypeDesc;
@@ -64,6 +65,7 @@ private:
     Graphic* _graphic = nullptr;
     CanvasGroup* _group = nullptr;
     ScrollView* _scroll = nullptr;
+    RectMask* _mask = nullptr;
     VerticalLayoutGroup* _layout = nullptr;
     Selectable* _selectable = nullptr;
 };

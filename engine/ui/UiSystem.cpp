@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
@@ -53,6 +54,7 @@ void UiSystem::Refresh(RectTransform& rt) {
     rt._graphic = o.GetComponent<Graphic>();
     rt._group = o.GetComponent<CanvasGroup>();
     rt._scroll = o.GetComponent<ScrollView>();
+    rt._mask = o.GetComponent<RectMask>();
     rt._layout = o.GetComponent<VerticalLayoutGroup>();
     rt._selectable = o.GetComponent<Selectable>();
 }
@@ -95,6 +97,7 @@ void UiSystem::Visit(GameObject& o, const Rect& parent, float scale, State st, b
     Graphic* graphic = nullptr;
     ScrollView* scroll = nullptr;
     VerticalLayoutGroup* layout = nullptr;
+    bool masked = false;
     if (rt) {
         Refresh(*rt);
         if (CanvasGroup* g = rt->_group; g && g->IsAlive() && g->Enabled()) {
@@ -111,19 +114,21 @@ void UiSystem::Visit(GameObject& o, const Rect& parent, float scale, State st, b
         if (Selectable* s = rt->_selectable; s && s->IsAlive() && s->Enabled()) s->UiRefresh(st.interactable);
         if (Graphic* g = rt->_graphic; g && g->IsAlive() && g->Enabled()) graphic = g;
         if (ScrollView* sv = rt->_scroll; sv && sv->IsAlive() && sv->Enabled()) scroll = sv;
+        if (RectMask* m = rt->_mask; m && m->IsAlive() && m->Enabled()) masked = true;
     }
     if (graphic) {
         if (draw && st.alpha > 0) graphic->Draw(_draw, rect, childScale, st.alpha);
         if (graphic->raycastTarget && st.blocks) _targets.push_back({graphic, rect, st.clip});
     }
-    if (scroll) {
+    const bool clips = scroll || masked;
+    if (clips) {
         st.clip = st.clip.Intersect(rect);
         if (draw) _draw.Add(DrawKind::PushClip).rect = st.clip;
     }
     if (layout) layout->Arrange(*rt);
     const auto& children = o.Children();
     for (std::size_t i = 0; i < children.size(); ++i) Visit(*children[i], rect, childScale, st, draw, false);
-    if (scroll && draw) _draw.Add(DrawKind::PopClip);
+    if (clips && draw) _draw.Add(DrawKind::PopClip);
 }
 
 Graphic* UiSystem::Raycast(Vector2 p) const {

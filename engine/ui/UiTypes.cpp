@@ -9,6 +9,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -75,6 +76,7 @@ void RegisterUiTypes() {
     TypeRegistry::Register<InputField>("InputField");
     TypeRegistry::Register<EventTrigger>("EventTrigger");
     TypeRegistry::Register<ScrollView>("ScrollView");
+    TypeRegistry::Register<RectMask>("RectMask");
     TypeRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
 }
 

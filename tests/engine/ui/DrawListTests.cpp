@@ -123,3 +123,27 @@ TEST(DrawList, ASliderFillFollowsItsValueAndADisplayBarIgnoresTaps) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+TEST(DrawList, AMaskedWindowCutsWhatLiesOutsideIt) {
+    UiWorld world(R"({"name":"Window","rect":{"size":[400,200]},"components":[{"type":"RectMask"}],
+        "children":[{"name":"Piece","rect":{"size":[100,100],"position":[200,0]},
+                     "components":[{"type":"Image","color":"#FF0000"}]}]})",
+                  1080, 1920);
+    world.RunFrames(1);
+    const auto& cmds = world.Ui().LastDrawList().Commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    const Rect window{340, 860, 400, 200};
+    EXPECT_EQ(cmds[0].kind, DrawKind::PushClip);
+    EXPECT_EQ(cmds[0].rect, window);
+    EXPECT_EQ(cmds[1].kind, DrawKind::Rect);  // the piece pokes out to the right: the clip cuts it
+    EXPECT_EQ(cmds[2].kind, DrawKind::PopClip);
+    // Its part outside the window takes no tap either.
+    EXPECT_NE(world.Ui().Raycast({700, 960}), nullptr);
+    EXPECT_EQ(world.Ui().Raycast({780, 960}), nullptr);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
