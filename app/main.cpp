@@ -22,6 +22,7 @@
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameSettings.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         Engine::UiSystem ui(runtime);
         if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");
         runtime.ValidateScenes();
+        // The game's settings are data like its scenes: a broken file stops it now, not at a tap.
+        if (std::filesystem::exists(assets + "/settings.json")) GameSettings::Get();
         runtime.LoadSceneNow(0);
 
         if (automation) {

@@ -124,6 +124,15 @@ TEST_F(ProgramTest, BadSceneDataStopsTheProgramWithOneClearError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "error: " + _dir + "/assets/scenes/Game.json: /Hud: unknown component type 'Nope'\n");
 
+    // Broken settings are found at start too.
+    std::ofstream(_dir + "/assets/scenes/Game.json") << R"({"objects":[{"name":"Hud"}]})";
+    std::ofstream(_dir + "/assets/settings.json") << R"({"storePageUrl": 5})";
+    const Outcome settings = RunProgram(
+        {"--headless", "--frames", "1", "--prefs", ":memory:", "--assets", _dir + "/assets"}, _dir);
+    EXPECT_EQ(settings.status, 2);
+    EXPECT_EQ(settings.err,
+              "error: " + _dir + "/assets/settings.json: storePageUrl: expected an address as a string\n");
+
     const Outcome missing = RunProgram({"--headless", "--frames", "1", "--assets", _dir + "/nowhere"}, _dir);
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("error: "), std::string::npos);
