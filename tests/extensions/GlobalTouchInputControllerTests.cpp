@@ -226,6 +226,14 @@ TEST(TouchPinch, TwoFingersPinchThenOneDragsWithoutAClick) {
     EXPECT_EQ(g.Touch({10, 10}), (Log{"down(10,10)"}));
 }
 
+TEST(TouchPinch, FromThreeFingersStraightToOneStopsThePinch) {
+    Gestures g;
+    g.Frame({{0, {400, 1000}}, {1, {600, 1000}}});
+    g.Frame({{0, {400, 1000}}, {1, {600, 1000}}, {2, {500, 500}}});
+    EXPECT_EQ(g.Frame({{2, {500, 500}}}),
+              (Log{"pinchStop", "dragStart(500,500)", "drag(500,500)(500,500)(0,0)(0,0)"}));
+}
+
 TEST(TouchPinch, AllFingersLiftingEndsThePinchAndAFlaggedDrag) {
     Gestures g;
     g.Touch({100, 100});
@@ -369,6 +377,31 @@ TEST(TouchLockedArea, AnEventTriggerInTheSceneLocksItsArea) {
     w.Press({540, 1700});
     w.Release();
     EXPECT_EQ(downs, 1);
+}
+
+TEST(TouchController, RelativeMeasuresScaleEachAxisAndNeverDivideByZero) {
+    struct Case {
+        int width, height;
+        Vector3 a, b;
+        float drag, pinch;
+        Vector3 relative;  // of a
+    };
+    const Case cases[] = {
+        {1000, 2000, {300, 400, 0}, {0, 0, 0}, 0.3605551f, 0.3605551f, {0.3f, 0.2f, 0}},
+        {1000, 2000, {0, 0, 0}, {600, 1600, 0}, 1.0f, 1.0f, {0, 0, 0}},
+        {1000, 2000, {100, 0, 7}, {100, 0, -5}, 0, 0, {0.1f, 0, 7}},  // depth is no distance
+        {0, 0, {300, 400, 0}, {0, 0, 0}, 0, 0, {0, 0, 0}},            // a screen not yet sized
+    };
+    World w;
+    for (const Case& k : cases) {
+        Engine::Screen::FeedSize(k.width, k.height);
+        EXPECT_NEAR(GlobalTouchInputController::GetRelativeDragDistance(k.a, k.b), k.drag, 1e-6) << k.width;
+        EXPECT_NEAR(GlobalTouchInputController::GetPinchDistance(k.a, k.b), k.pinch, 1e-6) << k.width;
+        const Vector3 r = GlobalTouchInputController::GetTouchPositionRelative(k.a);
+        EXPECT_NEAR(r.x, k.relative.x, 1e-6) << k.width;
+        EXPECT_NEAR(r.y, k.relative.y, 1e-6) << k.width;
+        EXPECT_EQ(r.z, k.relative.z) << k.width;
+    }
 }
 
 TEST(TouchController, WithoutListenersItStillFollowsTheFingers) {
