@@ -3,6 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "input/InputTypes.h"
 #include "lib/localization/LocalizationTypes.h"
 #include "lib/utils/FrameEventsListener.h"
 
@@ -11,5 +12,6 @@ void RegisterAllTypes() {
     Engine::RegisterUiTypes();
     Engine::TypeRegistry::Register<KestovaLib::Utils::FrameEventsListener>("FrameEventsListener");
     KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+    Game::Scripts::Utils::RegisterInputTypes();
     RegisterGameTypes();
 }
