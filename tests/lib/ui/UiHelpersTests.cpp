@@ -60,7 +60,8 @@ std::string PulseScene(float period, float mult) {
 
 struct Pulse {
     float period, mult;
-    float pulses;  // how far into the pulse, in its own length of period x 2 pi / 6.28
+    float pulses;  // how far into the pulse, in its own length of period x 2 pi / 6.28; late
+                   // pulses show whether that length is the right one
     float scale;
 };
 
@@ -83,8 +84,8 @@ TEST_P(PulseTest, SwingsTheScaleAroundOne) {
 INSTANTIATE_TEST_SUITE_P(Pulses, PulseTest,
                          ::testing::Values(Pulse{1.618f, 1.2f, 0, 1}, Pulse{1.618f, 1.2f, 0.25f, 1.2f},
                                            Pulse{1.618f, 1.2f, 0.5f, 1}, Pulse{1.618f, 1.2f, 0.75f, 0.8f},
-                                           Pulse{1.618f, 1.2f, 1.25f, 1.2f}, Pulse{0.5f, 1.5f, 0.25f, 1.5f},
-                                           Pulse{0.5f, 1.5f, 0.75f, 0.5f}));
+                                           Pulse{1.618f, 1.2f, 1.25f, 1.2f}, Pulse{1.618f, 1.2f, 20.5f, 1},
+                                           Pulse{0.5f, 1.5f, 0.25f, 1.5f}, Pulse{0.5f, 1.5f, 0.75f, 0.5f}));
 
 TEST(ButtonAnimator, StoppingRestoresTheSizeAndStartingResumesWithTheClock) {
     World world(PulseScene(1, 1.2f));
