@@ -13,6 +13,7 @@
 #include "lib/ui/TouchEventsListener.h"
 #include "lib/ui/UiHelperTypes.h"
 #include "lib/ui/UiUtils.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/World.h"
 
 namespace {
@@ -247,5 +248,24 @@ TEST_P(PointerOverUiTest, CountsEveryElementThatTakesTaps) {
 INSTANTIATE_TEST_SUITE_P(Places, PointerOverUiTest,
                          ::testing::Values(Pointer{kPanelRight, true}, Pointer{kShield, true},
                                            Pointer{{50, 50}, false}, Pointer{{900, 100}, false}));
+
+}  // namespace
+
+namespace {
+
+TEST(UiHelpers, SteadyFramesAllocateNothing) {
+    World world(OnCanvas(R"(
+        {"name":"Pulse","rect":{"size":[200,100]},"components":[{"type":"Image"},{"type":"ButtonAnimator"}]},
+        {"name":"Wheel","rect":{"size":[100,100]},"components":[{"type":"Image"},
+            {"type":"RotationScript","_speed":[0,0,90],"_targets":["Wheel"]},{"type":"TouchEventsListener"}]})"));
+    world.Get<TouchEventsListener>("Wheel").OnClick.Subscribe([] {});
+    world.RunFrames(120);
+    const std::size_t before = Engine::Testing::AllocationCount();
+    for (int i = 0; i < 600; ++i) {
+        world.RunFrames(1);
+        (void)UiUtils::IsPointerOverUi();
+    }
+    EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u);
+}
 
 }  // namespace
