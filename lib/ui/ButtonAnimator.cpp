@@ -18,7 +18,8 @@ void ButtonAnimator::Update() {
     if (!_rectTransform) return;
     // 6.28 rather than 2 pi: the pulse the artists tuned runs a touch longer than its period.
     const float t = Engine::Time::time();
-    const float s = 1 + std::sin(t * 6.28f / _period) * (_scaleMult - 1);
+    // A pulse of no length would be a scale of NaN: such a button simply keeps its size.
+    const float s = _period > 0 ? 1 + std::sin(t * 6.28f / _period) * (_scaleMult - 1) : 1.0f;
     _rectTransform->localScale = {s, s, s};
 }
 

@@ -22,7 +22,11 @@ void DeviceOrientationLockButton::Describe(Engine::TypeInfo<DeviceOrientationLoc
 }
 
 void DeviceOrientationLockButton::Awake() {
-    if (_button) _button->AddListener([this] { HandleClick(); });
+    // The button may outlive this component (another object's piece of the same screen).
+    if (_button)
+        _button->AddListener([self = Engine::Ref<DeviceOrientationLockButton>(this)] {
+            if (DeviceOrientationLockButton* button = self.Get()) button->HandleClick();
+        });
     if (_canvasGroup) _canvasGroup->alpha = 0;
     ShowLockState();
 }

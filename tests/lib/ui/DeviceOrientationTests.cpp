@@ -397,6 +397,14 @@ TEST_F(LockButtonTest, WithoutTrackingATurnDoesNotBringItBackButATapStillWorks) 
     EXPECT_FALSE(TakesTaps());
 }
 
+TEST_F(LockButtonTest, ATapAfterTheComponentIsGoneDoesNothing) {
+    World& world = StartButton();
+    world.RunSeconds(1);
+    world.Rt().DestroyImmediate(&world.Find("LockButton"));
+    Tap();
+    EXPECT_FALSE(DeviceOrientationManager::LockOrientation());
+}
+
 TEST_F(LockButtonTest, SteadyFramesAllocateNothing) {
     World& world = StartButton();
     world.RunSeconds(10);  // shown, faded and settled

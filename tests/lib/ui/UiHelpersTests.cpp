@@ -72,7 +72,9 @@ TEST_P(PulseTest, SwingsTheScaleAroundOne) {
     const Pulse p = GetParam();
     World world(PulseScene(p.period, p.mult));
     const float length = p.period * 2 * 3.14159265f / 6.28f;
-    if (p.pulses == 0)
+    if (length == 0)
+        world.RunSeconds(1);
+    else if (p.pulses == 0)
         world.RunFrames(1, 0);
     else
         RunTo(world, p.pulses * length);
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Pulses, PulseTest,
                          ::testing::Values(Pulse{1.618f, 1.2f, 0, 1}, Pulse{1.618f, 1.2f, 0.25f, 1.2f},
                                            Pulse{1.618f, 1.2f, 0.5f, 1}, Pulse{1.618f, 1.2f, 0.75f, 0.8f},
                                            Pulse{1.618f, 1.2f, 1.25f, 1.2f}, Pulse{1.618f, 1.2f, 20.5f, 1},
-                                           Pulse{0.5f, 1.5f, 0.25f, 1.5f}, Pulse{0.5f, 1.5f, 0.75f, 0.5f}));
+                                           Pulse{0.5f, 1.5f, 0.25f, 1.5f}, Pulse{0.5f, 1.5f, 0.75f, 0.5f},
+                                           Pulse{0, 1.2f, 1, 1}));
 
 TEST(ButtonAnimator, StoppingRestoresTheSizeAndStartingResumesWithTheClock) {
     World world(PulseScene(1, 1.2f));
