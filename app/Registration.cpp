@@ -5,6 +5,7 @@
 #include "game/GameTypes.h"
 #include "input/InputTypes.h"
 #include "lib/localization/LocalizationTypes.h"
+#include "lib/ui/UiHelperTypes.h"
 #include "lib/utils/FrameEventsListener.h"
 
 void RegisterAllTypes() {
@@ -12,6 +13,7 @@ void RegisterAllTypes() {
     Engine::RegisterUiTypes();
     Engine::TypeRegistry::Register<KestovaLib::Utils::FrameEventsListener>("FrameEventsListener");
     KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+    KestovaLib::Ui::RegisterUiHelperTypes();
     Game::Scripts::Utils::RegisterInputTypes();
     RegisterGameTypes();
 }
