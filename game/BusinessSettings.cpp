@@ -63,11 +63,7 @@ void BusinessSettings::Update() {
     if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
     if (Information[1]) {
         NumberFormat::Buffer buf;
-        const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(BusinessBalance), buf);
-        char text[NumberFormat::kBufferSize + 1];
-        text[0] = '$';
-        digits.copy(text + 1, digits.size());
-        Information[1]->SetText({text, digits.size() + 1});
+        Information[1]->SetText(NumberFormat::Dollars(static_cast<long long>(BusinessBalance), buf));
     }
     const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -8,13 +8,8 @@ void ForbezTop::Update() {
     if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
     if (Information[1])
         Information[1]->SetText(NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
-    if (Information[2]) {
-        const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(Main::Money), buf);
-        char text[NumberFormat::kBufferSize + 1];
-        text[0] = '$';
-        digits.copy(text + 1, digits.size());
-        Information[2]->SetText({text, digits.size() + 1});
-    }
+    if (Information[2])
+        Information[2]->SetText(NumberFormat::Dollars(static_cast<long long>(Main::Money), buf));
 }
 
 void ForbezTop::Describe(Engine::TypeInfo<ForbezTop>& t) {

@@ -7,22 +7,17 @@
 #include "game/GameMath.h"
 #include "game/MainMenuSettings.h"
 #include "game/NumberFormat.h"
+#include "game/SavedKeys.h"
 
 using Engine::PlayerPrefs;
 
-namespace {
-std::int32_t LoadInt(const char* key, std::int32_t fallback) {
-    return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key) : fallback;
-}
-}  // namespace
-
 void Main::Start() {
-    Difficult = LoadInt("Difficult", 1);
-    Money = LoadInt("Money", 1000);
+    Difficult = SavedKeys::LoadInt("Difficult", 1);
+    Money = SavedKeys::LoadInt("Money", 1000);
     Energy = 100;
     Coins = 30;
     Food = 100;
-    Followers = LoadInt("Followers", 0);
+    Followers = SavedKeys::LoadInt("Followers", 0);
     ChanelName = PlayerPrefs::HasKey("ChanelName") ? PlayerPrefs::GetString("ChanelName")
                                                    : MainMenuSettings::ProfileName;
     Engine::Application::targetFrameRate = 300;
@@ -34,11 +29,7 @@ void Main::Update() {
 
     // Formatted into buffers on the stack: a label whose text is unchanged is not touched.
     NumberFormat::Buffer buf;
-    char money[NumberFormat::kBufferSize + 1];
-    const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(Money), buf);
-    money[0] = '$';
-    digits.copy(money + 1, digits.size());
-    if (_money) _money->SetText({money, digits.size() + 1});
+    if (_money) _money->SetText(NumberFormat::Dollars(static_cast<long long>(Money), buf));
     if (_followers)
         _followers->SetText(Followers >= 1 ? NumberFormat::Grouped(static_cast<long long>(Followers), buf)
                                            : NumberFormat::Plain(Followers, buf));

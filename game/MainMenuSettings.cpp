@@ -4,13 +4,14 @@
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/GameSettings.h"
+#include "game/SavedKeys.h"
 
 using Engine::PlayerPrefs;
 
 void MainMenuSettings::Start() {
     DifficultLevel = 1;
     Sound = 1;
-    SaveCheck = PlayerPrefs::HasKey("SaveCheck") ? PlayerPrefs::GetInt("SaveCheck") : 0;
+    SaveCheck = SavedKeys::LoadInt("SaveCheck");
 }
 
 void MainMenuSettings::Update() {

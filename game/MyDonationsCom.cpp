@@ -7,12 +7,11 @@
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/PhoneScript.h"
+#include "game/SavedKeys.h"
 
 using Engine::PlayerPrefs;
 
 namespace {
-std::int32_t LoadInt(const char* key) { return PlayerPrefs::HasKey(key) ? PlayerPrefs::GetInt(key) : 0; }
-
 // `prefix` then `digits`, on the stack; a label whose text is unchanged is not touched.
 void Show(Engine::Text* label, std::string_view prefix, std::string_view digits) {
     if (!label) return;
@@ -25,9 +24,9 @@ void Show(Engine::Text* label, std::string_view prefix, std::string_view digits)
 }  // namespace
 
 void MyDonationsCom::Start() {
-    Balance = LoadInt("Balance");
-    MoneyEarned = LoadInt("MoneyEarned");
-    Streams = LoadInt("Streams");
+    Balance = SavedKeys::LoadInt("Balance");
+    MoneyEarned = SavedKeys::LoadInt("MoneyEarned");
+    Streams = SavedKeys::LoadInt("Streams");
 }
 
 void MyDonationsCom::Update() {

@@ -35,3 +35,19 @@ std::string_view NumberFormat::Grouped(double value, Buffer& out) {
 }
 
 std::string_view NumberFormat::Plain(long long value, Buffer& out) { return Write(value, out, false, 1); }
+
+namespace {
+// The figure was written at the buffer's end, so there is always room before it for the sign.
+std::string_view WithDollar(std::string_view figure, NumberFormat::Buffer& out) {
+    char* start = out + (figure.data() - out) - 1;
+    *start = '$';
+    return {start, figure.size() + 1};
+}
+}  // namespace
+
+std::string_view NumberFormat::Dollars(long long value, Buffer& out) {
+    return WithDollar(Grouped(value, out), out);
+}
+std::string_view NumberFormat::Dollars(double value, Buffer& out) {
+    return WithDollar(Grouped(value, out), out);
+}

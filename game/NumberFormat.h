@@ -14,4 +14,7 @@ public:
     // Rounded half away from zero first.
     static std::string_view Grouped(double value, Buffer& out);
     static std::string_view Plain(long long value, Buffer& out);
+    // Money as the player reads it: "$" before the grouped figure ("$00", "$1,234,567", "$-05").
+    static std::string_view Dollars(long long value, Buffer& out);
+    static std::string_view Dollars(double value, Buffer& out);
 };

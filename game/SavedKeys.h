@@ -3,10 +3,10 @@
 
 #include "engine/PrefStore.h"
 
-// How the economy's owners read their saved ints: the key's value, or 0 for a game that never
-// wrote it.
+// How every owner reads its saved ints: the key's value, or the default for a game that never
+// wrote it (0 unless the owner says otherwise).
 namespace SavedKeys {
-inline std::int32_t LoadInt(const char* key) {
-    return Engine::PlayerPrefs::HasKey(key) ? Engine::PlayerPrefs::GetInt(key) : 0;
+inline std::int32_t LoadInt(const char* key, std::int32_t fallback = 0) {
+    return Engine::PlayerPrefs::HasKey(key) ? Engine::PlayerPrefs::GetInt(key) : fallback;
 }
 }  // namespace SavedKeys

@@ -58,13 +58,7 @@ void StreamsSettings::Update() {
     NumberFormat::Buffer buf;
     if (_followersPlus)
         _followersPlus->SetText(NumberFormat::Grouped(static_cast<double>(FollowersPlus), buf));
-    if (_streamIncome) {
-        const std::string_view digits = NumberFormat::Grouped(static_cast<double>(StreamIncome), buf);
-        char money[NumberFormat::kBufferSize + 1];
-        money[0] = '$';
-        digits.copy(money + 1, digits.size());
-        _streamIncome->SetText({money, digits.size() + 1});
-    }
+    if (_streamIncome) _streamIncome->SetText(NumberFormat::Dollars(static_cast<double>(StreamIncome), buf));
 }
 
 void StreamsSettings::CloseStreamMenu() {

@@ -36,6 +36,8 @@ TEST(NumberFormatTest, AtLeastTwoDigitsWithGroups) {
     EXPECT_EQ(NumberFormat::Grouped(2.5, buf), "03");  // half away from zero
     EXPECT_EQ(NumberFormat::Grouped(-2.5, buf), "-03");
     EXPECT_EQ(NumberFormat::Plain(0, buf), "0");
+    EXPECT_EQ(NumberFormat::Dollars(LLONG_MIN, buf), "$-9,223,372,036,854,775,808");  // the longest fits
+    EXPECT_EQ(NumberFormat::Dollars(0.4, buf), "$00");
 }
 
 TEST(GameMathTest, SumsStopAtTheIntLimitsAndFloatsTruncateTowardZero) {
