@@ -8,7 +8,13 @@
 #include <stdexcept>
 
 #include "backends/headless/HeadlessPlatform.h"
+#ifdef __EMSCRIPTEN__
+namespace Engine::Sdl {
+class SoftwareFrame {};  // the page's canvas is the picture; the browser takes screenshots
+}  // namespace Engine::Sdl
+#else
 #include "backends/sdl/SoftwareFrame.h"
+#endif
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -360,6 +366,9 @@ Json Automation::Dispatch(const Json& r) {
     if (op == "screenshot") {
         // The path is written as given, never interpreted: writing there is what the op is for.
         const std::string file = String(r, "file");
+#ifdef __EMSCRIPTEN__
+        throw OpError("screenshot: in a browser the page's canvas is the picture; take it with the browser");
+#else
         if (!Engine::Sdl::SoftwareFrame::IsPlainPath(file))
             throw OpError("'file' must be a file path without control characters");
         if (!_frame) _frame = std::make_unique<Engine::Sdl::SoftwareFrame>();
@@ -367,6 +376,7 @@ Json Automation::Dispatch(const Json& r) {
         const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
         if (!_frame->Capture(_ui.BuildDrawList(), w, h, file, error)) throw OpError("screenshot: " + error);
         return Json{{"file", file}, {"width", w}, {"height", h}};
+#endif
     }
     if (op == "quit") {
         _quit = true;

@@ -92,7 +92,8 @@ Component* GameObject::AddComponent(const TypeDesc& type) {
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->_owner = this;
-    transform->_type = TypeRegistry::FindFor(typeid(*transform));
+    const Transform& kind = *transform;
+    transform->_type = TypeRegistry::FindFor(typeid(kind));
     transform->localPosition = _transform->localPosition;
     transform->localScale = _transform->localScale;
     _transform = transform.get();

@@ -377,6 +377,7 @@ FieldDesc MakeField(std::string name, F Owner::*member, std::size_t minCount) {
     d.load = [member, minCount](void* self, const Json& j, LoadContext& ctx) {
         F& slot = static_cast<Owner*>(self)->*member;
         FieldCodec<F>::Load(slot, j, ctx);
+        (void)minCount;  // only arrays use it
         if constexpr (FieldCodec<F>::kKind == FieldKind::Array) {
             if (slot.size() < minCount)
                 ctx.Fail("needs at least " + std::to_string(minCount) + " entries, has " +

@@ -71,7 +71,9 @@ std::ranges::range_value_t<A> GetRandom(const A& array) {
 // Any collection, in its own order (a set, a list...).
 template <std::ranges::forward_range C>
 std::ranges::range_value_t<C> GetRandomElement(const C& collection) {
-    const auto count = std::ranges::distance(collection);
+    // Counted by hand: the browser build's standard library has no std::ranges::distance.
+    std::ptrdiff_t count = 0;
+    for (auto it = std::ranges::begin(collection); it != std::ranges::end(collection); ++it) ++count;
     if (count == 0)
         throw std::out_of_range("GetRandomElement: the collection is empty, there is nothing to pick");
     return *std::ranges::next(std::ranges::begin(collection),

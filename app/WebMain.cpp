@@ -1,0 +1,140 @@
+// streamer-career in a browser: the same game, scenes, saves and automation as the desktop
+// program, run by the page's animation frames.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Automation.h"
+#include "app/AutomationProbe.h"
+#include "app/Registration.h"
+#include "backends/web/WebPlatform.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameSettings.h"
+
+extern "C" {
+void sc_keyboard(int wanted);
+void sc_fatal(const char* text);
+}
+
+namespace {
+constexpr const char* kAssets = "/assets";
+
+struct Game {
+    Engine::PrefStore prefs{Engine::PrefStore::DefaultPath(nullptr, nullptr)};
+    Engine::Web::WebPlatform platform;
+    Engine::Runtime runtime{platform, prefs, kAssets};
+    Engine::UiSystem ui{runtime};
+    Automation automation{runtime, platform, ui, prefs};
+    std::string answer;
+    // How long each of the last frames took, in milliseconds, for the page's frame-time figure.
+    std::vector<float> frameMs = std::vector<float>(600, 0.0f);
+    std::size_t frames = 0;
+    bool stopped = false;
+};
+Game* g_game = nullptr;
+
+void Stop(const std::string& why) {
+    g_game->stopped = true;
+    emscripten_cancel_main_loop();
+    std::fprintf(stderr, "error: %s\n", why.c_str());
+    sc_fatal(why.c_str());
+}
+
+// The phone's keyboard is up exactly while a text field of the game has it.
+void FollowKeyboard() {
+    auto* events = Engine::EventSystem::Current();
+    auto* field = events ? dynamic_cast<Engine::InputField*>(events->Selected()) : nullptr;
+    sc_keyboard(field && field->IsFocused());
+}
+
+void Frame() {
+    if (g_game->stopped || g_game->platform.Driven()) return;
+    const double start = emscripten_get_now();
+    try {
+        g_game->runtime.RunFrame();
+    } catch (const std::exception& e) {
+        Stop(e.what());
+        return;
+    }
+    FollowKeyboard();
+    g_game->frameMs[g_game->frames++ % g_game->frameMs.size()] =
+        static_cast<float>(emscripten_get_now() - start);
+}
+}  // namespace
+
+extern "C" {
+
+// One automation request line in, one answer line out, as the desktop program's protocol.
+EMSCRIPTEN_KEEPALIVE const char* sc_automation(const char* line) {
+    if (!g_game) return R"({"ok":false,"error":"the game has not started"})";
+    g_game->platform.Drive();
+    try {
+        g_game->answer = g_game->automation.Handle(line);
+    } catch (const std::exception& e) {
+        g_game->answer = R"({"ok":false,"error":"bad game data"})";
+        Stop(e.what());
+    }
+    FollowKeyboard();
+    return g_game->answer.c_str();
+}
+
+// The page was hidden (another tab, the phone locked, the tab closing) or shown again. Told at
+// once, not at the next frame: a hidden page may get no frame before it goes.
+EMSCRIPTEN_KEEPALIVE void sc_page_focus(int focused) {
+    if (!g_game || g_game->stopped) return;
+    Engine::Application::FeedFocus(focused != 0);
+    g_game->runtime.CommitPrefs();
+}
+
+// Whether a tap at this screen pixel lands on a text field: the page then focuses its text box
+// within the tap itself, which is when a phone lets the keyboard open.
+EMSCRIPTEN_KEEPALIVE int sc_text_field_at(float x, float y) {
+    if (!g_game || g_game->stopped) return 0;
+    Engine::Graphic* hit = g_game->ui.Raycast({x, y});
+    return hit && hit->gameObject()->GetComponentInParent<Engine::InputField>() ? 1 : 0;
+}
+
+// The last 600 frame durations in milliseconds, oldest first, and how many frames ran.
+EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
+    if (!g_game) return 0;
+    const std::size_t n = g_game->frameMs.size();
+    for (std::size_t i = 0; i < n; ++i) out[i] = g_game->frameMs[(g_game->frames + i) % n];
+    return static_cast<int>(std::min(g_game->frames, n));
+}
+}
+
+int main() {
+    Engine::Random::InitState(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                              static_cast<std::uint64_t>(emscripten_date_now()));
+    try {
+        RegisterAllTypes();
+        Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
+        Engine::TypeRegistry::ResetStatics();
+        g_game = new Game();  // lives as long as the page
+        if (g_game->runtime.SceneCount() == 0)
+            throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
+        g_game->runtime.ValidateScenes();
+        if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+        g_game->runtime.LoadSceneNow(0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        sc_fatal(e.what());
+        return 1;
+    }
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "backends/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <sys/stat.h>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+extern "C" {
+// The page's side (library_streamer.js).
+double sc_now_ms();
+double sc_utc_ms();
+void sc_open_url(const char* url);
+int sc_device_orientation();
+void sc_layout(int landscape, int* width, int* height);
+int sc_fingers(float* out, int max);
+int sc_pointer(float* out);
+int sc_take_text(char* out, int max);
+int sc_take_keys(int* out, int max);
+void sc_keyboard(int wanted);
+void sc_audio_play(double voice, const char* name, int loop);
+void sc_audio_stop(double voice);
+}
+
+namespace Engine::Web {
+
+WebPlatform::WebPlatform() {
+    _raw.resize(3 * 16);
+    _feed.reserve(16);
+    _text.resize(1024);
+    _keys.resize(32);
+}
+
+double WebPlatform::Now() {
+    if (_driven) return _realAtDrive + (HeadlessPlatform::Now() - _virtualAtDrive);
+    return sc_now_ms() / 1000.0;
+}
+
+std::int64_t WebPlatform::UtcNowMs() {
+    if (_driven)
+        return _utcAtDrive + static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
+    return static_cast<std::int64_t>(sc_utc_ms());
+}
+
+void WebPlatform::Drive() {
+    if (_driven) return;
+    _realAtDrive = Now();
+    _utcAtDrive = UtcNowMs();
+    _virtualAtDrive = HeadlessPlatform::Now();
+    _driven = true;
+    Log::Info("The page's automation drives the game: frames run when it asks");
+}
+
+void WebPlatform::OpenURL(const std::string& url) {
+    // Application::OpenURL lets only http and https through; the page opens a new tab.
+    sc_open_url(url.c_str());
+    Log::Info("Opening " + url);
+}
+
+void WebPlatform::PumpInput() {
+    // The screen stands as the game's rules say: a fixed orientation wins; otherwise it turns with
+    // the device where the game allows that turn, and stays as it is where it does not.
+    const auto device = static_cast<DeviceOrientation>(sc_device_orientation());
+    bool landscape = _landscape;
+    switch (Screen::Orientation()) {
+        case ScreenOrientation::Portrait:
+        case ScreenOrientation::PortraitUpsideDown:
+            landscape = false;
+            break;
+        case ScreenOrientation::LandscapeLeft:
+        case ScreenOrientation::LandscapeRight:
+            landscape = true;
+            break;
+        case ScreenOrientation::AutoRotation:
+            if ((device == DeviceOrientation::Portrait && Screen::AutorotateToPortrait) ||
+                (device == DeviceOrientation::PortraitUpsideDown && Screen::AutorotateToPortraitUpsideDown))
+                landscape = false;
+            if ((device == DeviceOrientation::LandscapeLeft && Screen::AutorotateToLandscapeLeft) ||
+                (device == DeviceOrientation::LandscapeRight && Screen::AutorotateToLandscapeRight))
+                landscape = true;
+            break;
+    }
+    _landscape = landscape;
+    int w = 0, h = 0;
+    sc_layout(landscape, &w, &h);
+    if (w > 0 && h > 0) Screen::FeedSize(w, h);
+
+    if (_driven) {  // the driver's hands and device; the screen stays the page's unless it says
+        HeadlessPlatform::PumpInput();
+    } else {
+        Input::FeedDeviceOrientation(device);
+        const int n = sc_fingers(_raw.data(), static_cast<int>(_raw.size() / 3));
+        _feed.clear();
+        for (int i = 0; i < n; ++i)
+            _feed.push_back({static_cast<int>(_raw[3 * i]), {_raw[3 * i + 1], _raw[3 * i + 2]}});
+        Input::FeedTouches(_feed);
+        float pointer[2] = {0, 0};
+        const int held = sc_pointer(pointer);
+        Input::FeedPointer({pointer[0], pointer[1]}, held != 0);
+        const int bytes = sc_take_text(_text.data(), static_cast<int>(_text.size()));
+        if (bytes > 0) Input::FeedText(std::string(_text.data(), static_cast<std::size_t>(bytes)));
+        const int keys = sc_take_keys(_keys.data(), static_cast<int>(_keys.size()));
+        for (int i = 0; i < keys; ++i) Input::FeedKey(static_cast<Key>(_keys[static_cast<std::size_t>(i)]));
+    }
+}
+
+void WebPlatform::Present(const DrawList* list) {
+    int w = 0, h = 0;
+    sc_layout(_landscape, &w, &h);
+    static const DrawList empty;
+    _renderer.Render(list ? *list : empty, h);
+}
+
+void WebPlatform::PlayAudio(std::uint64_t voice, const std::string& file, bool loop) {
+    // A clip shipped with the assets plays as it is; a missing one is replaced by a tune made
+    // from its name, as on the desktop.
+    struct stat st {};
+    const bool present = ::stat(file.c_str(), &st) == 0;
+    sc_audio_play(static_cast<double>(voice), (present ? file : "tune:" + file).c_str(), loop);
+}
+
+void WebPlatform::StopAudio(std::uint64_t voice) { sc_audio_stop(static_cast<double>(voice)); }
+
+}  // namespace Engine::Web

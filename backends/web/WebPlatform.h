@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/web/CanvasRenderer.h"
+
+namespace Engine::Web {
+
+// A phone's (or a desktop's) browser: the page's canvas as the screen, pointer and touch events
+// as fingers, a focused text box for the keyboard, page visibility as the app's focus, the
+// screen's orientation as the device's, music through Web Audio, links in a new tab.
+//
+// The page's automation can take over: from its first request on, frames run only when it asks,
+// on a virtual clock that starts where real time stood, with the driver's hands, exactly as the
+// headless program runs them (this is why it is a HeadlessPlatform underneath).
+class WebPlatform : public HeadlessPlatform {
+public:
+    WebPlatform();
+
+    double Now() override;
+    std::int64_t UtcNowMs() override;
+    void OpenURL(const std::string& url) override;
+    void PumpInput() override;
+    void Present(const DrawList* list) override;
+    void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override;
+    void StopAudio(std::uint64_t voice) override;
+
+    void Drive();
+    bool Driven() const { return _driven; }
+    const CanvasRenderer& Renderer() const { return _renderer; }
+
+private:
+    CanvasRenderer _renderer;
+    bool _driven = false;
+    double _realAtDrive = 0, _virtualAtDrive = 0;
+    std::int64_t _utcAtDrive = 0;
+    bool _landscape = false;
+    std::vector<float> _raw;
+    std::vector<Input::RawFinger> _feed;
+    std::string _text;
+    std::vector<int> _keys;
+};
+
+}  // namespace Engine::Web

@@ -1,0 +1,502 @@
+// The page's side of the browser backend: the 2D canvas that draws the game's draw list, the
+// fingers and the keyboard, the page's visibility and orientation, music through Web Audio, the
+// browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebPrefStore)
+// calls these functions by name.
+mergeInto(LibraryManager.library, {
+  $SC: {
+    ready: false,
+    canvas: null,
+    ctx: null,
+    measure: null,
+    input: null,
+    rotated: false,
+    landscape: -1,
+    viewW: 0, viewH: 0, dpr: 0,
+    cssW: 1, cssH: 1,
+    clipDepth: 0,
+    fingers: [],      // {pointerId, id, x, y, fed, lifted} in screen pixels, origin bottom left
+    hover: [0, 0],
+    text: '',
+    keys: [],
+    labels: {},
+    glyphs: {},
+    building: null,
+    lastFont: '',
+    audio: null,
+    voices: {},
+    clips: {},
+    SENTINEL: '\u200b',
+    FAMILY: 'system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", "Noto Sans", sans-serif, ' +
+            '"Apple Color Emoji", "Noto Color Emoji", "Segoe UI Emoji"',
+    BACKDROP: '#120e1c',
+
+    init: function() {
+      if (SC.ready) return;
+      SC.ready = true;
+      SC.canvas = Module['canvas'] || document.getElementById('screen');
+      SC.ctx = SC.canvas.getContext('2d', {alpha: false});
+      SC.measure = document.createElement('canvas').getContext('2d');
+      SC.input = document.getElementById('keyboard');
+      var c = SC.canvas;
+      c.addEventListener('pointerdown', SC.onDown, {passive: false});
+      c.addEventListener('pointermove', SC.onMove, {passive: false});
+      c.addEventListener('pointerup', SC.onUp, {passive: false});
+      c.addEventListener('pointercancel', SC.onUp, {passive: false});
+      c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      // Touches reach us as pointer events; keep the browser from scrolling or zooming on them.
+      c.addEventListener('touchstart', function(e) { e.preventDefault(); }, {passive: false});
+      c.addEventListener('touchmove', function(e) { e.preventDefault(); }, {passive: false});
+      if (SC.input) {
+        SC.input.value = SC.SENTINEL;
+        SC.input.addEventListener('input', function(e) { if (!e.isComposing) SC.flushTyped(); });
+        SC.input.addEventListener('compositionend', function() { SC.flushTyped(); });
+        SC.input.addEventListener('keydown', SC.onKey);
+      }
+      window.addEventListener('keydown', function(e) {
+        SC.unlockAudio();
+        if (e.target !== SC.input && SC.input && document.activeElement !== SC.input) SC.onKey(e);
+      });
+      document.addEventListener('visibilitychange', function() {
+        Module['_sc_page_focus'](document.visibilityState === 'visible' ? 1 : 0);
+      });
+      window.addEventListener('pagehide', function() { Module['_sc_page_focus'](0); });
+      window.addEventListener('pageshow', function() {
+        if (document.visibilityState === 'visible') Module['_sc_page_focus'](1);
+      });
+    },
+
+    // Page pixels to the game's screen pixels (origin at the bottom left), through the canvas's turn.
+    toScreen: function(clientX, clientY) {
+      var cx = clientX, cy = clientY;
+      if (SC.rotated) { cx = clientY; cy = SC.viewW - clientX; }
+      var kx = SC.canvas.width / SC.cssW, ky = SC.canvas.height / SC.cssH;
+      return [cx * kx, SC.canvas.height - cy * ky];
+    },
+
+    onDown: function(e) {
+      e.preventDefault();
+      SC.unlockAudio();
+      var p = SC.toScreen(e.clientX, e.clientY);
+      var id = 0;
+      while (SC.fingers.some(function(f) { return f.id === id && !f.lifted; })) id++;
+      SC.fingers = SC.fingers.filter(function(f) { return f.pointerId !== e.pointerId; });
+      SC.fingers.push({pointerId: e.pointerId, id: id, x: p[0], y: p[1], fed: false, lifted: false});
+      SC.hover = p;
+      try { SC.canvas.setPointerCapture(e.pointerId); } catch (err) {}
+    },
+    onMove: function(e) {
+      var p = SC.toScreen(e.clientX, e.clientY);
+      SC.hover = p;
+      for (var i = 0; i < SC.fingers.length; i++)
+        if (SC.fingers[i].pointerId === e.pointerId && !SC.fingers[i].lifted) {
+          SC.fingers[i].x = p[0];
+          SC.fingers[i].y = p[1];
+          e.preventDefault();
+        }
+    },
+    onUp: function(e) {
+      var p = SC.toScreen(e.clientX, e.clientY);
+      for (var i = 0; i < SC.fingers.length; i++) {
+        var f = SC.fingers[i];
+        if (f.pointerId !== e.pointerId) continue;
+        f.x = p[0]; f.y = p[1];
+        if (f.fed) SC.fingers.splice(i, 1); else f.lifted = true;  // a quick tap still shows a press
+        break;
+      }
+      // A tap on a text field opens the keyboard now, within the tap, where a phone allows it.
+      if (e.type === 'pointerup' && Module['_sc_text_field_at'](p[0], p[1])) SC.showKeyboard();
+    },
+
+    onKey: function(e) {
+      SC.unlockAudio();
+      var k = e.key === 'Backspace' ? 0 : e.key === 'Enter' ? 1 : e.key === 'Escape' ? 2 : -1;
+      if (k < 0) return;
+      e.preventDefault();
+      SC.keys.push(k);
+    },
+    // The text box keeps one invisible character: whatever else is in it was typed, and when the
+    // character is gone the keyboard's delete key was pressed.
+    flushTyped: function() {
+      var v = SC.input.value;
+      if (v.indexOf(SC.SENTINEL) === 0) SC.text += v.slice(SC.SENTINEL.length);
+      else if (v.length === 0) SC.keys.push(0);
+      else SC.text += v.split(SC.SENTINEL).join('');
+      SC.input.value = SC.SENTINEL;
+    },
+    showKeyboard: function() {
+      if (!SC.input || document.activeElement === SC.input) return;
+      SC.input.value = SC.SENTINEL;
+      SC.input.focus({preventScroll: true});
+      try { SC.input.setSelectionRange(1, 1); } catch (err) {}
+    },
+
+    rgb: function(r, g, b) {
+      return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+    },
+    font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px ' + SC.FAMILY; },
+    setFont: function(ctx, f) { if (ctx.font !== f || SC.lastFont !== f) { ctx.font = f; SC.lastFont = f; } },
+
+    // Lays a label out once: pieces of one run split at spaces and line breaks, words wrapped to
+    // the box when the label wraps, lines and the caret placed as the desktop renderer places them.
+    layout: function(b) {
+      var m = SC.measure, px = b.px, lineH = Math.round(px * 1.17);
+      var pieces = [], joined = 0;
+      for (var r = 0; r < b.runs.length; r++) {
+        var run = b.runs[r], font = SC.font(run.bold, px), t = run.text, bytes = 0, cur = null;
+        for (var i = 0; i < t.length;) {
+          var cp = t.codePointAt(i), ch = String.fromCodePoint(cp);
+          var n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+          var kind = ch === '\n' ? 2 : (ch === ' ' || ch === '\t') ? 1 : 0;
+          if (cur && kind !== 2 && cur.kind === kind) {
+            cur.text += ch;
+            cur.bytes.push(n);
+          } else {
+            cur = {text: ch, kind: kind, font: font, color: run.color, joined: joined + bytes, bytes: [n], x: 0,
+                   line: 0, width: 0};
+            pieces.push(cur);
+          }
+          bytes += n;
+          i += ch.length;
+        }
+        joined += bytes;
+      }
+      var measure = function(p, text) {
+        if (p.kind === 2) return 0;
+        if (m.font !== p.font) m.font = p.font;
+        return m.measureText(text).width;
+      };
+      for (var k = 0; k < pieces.length; k++) pieces[k].width = measure(pieces[k], pieces[k].text);
+      var widths = [0], x = 0, pending = 0, line = 0, hasWord = false;
+      for (var i2 = 0; i2 < pieces.length; i2++) {
+        var p = pieces[i2];
+        if (p.kind !== 0) {
+          p.x = x + pending; p.line = line;
+          if (p.kind === 2) { widths.push(0); line++; x = 0; pending = 0; hasWord = false; }
+          else pending += p.width;
+          continue;
+        }
+        var j = i2, wordW = 0;
+        for (; j < pieces.length && pieces[j].kind === 0; j++) wordW += pieces[j].width;
+        if (b.wrap && hasWord && x + pending + wordW > b.boxW) { widths.push(0); line++; x = 0; pending = 0; }
+        x += pending; pending = 0;
+        for (var q = i2; q < j; q++) { pieces[q].x = x; pieces[q].line = line; x += pieces[q].width; }
+        widths[line] = x;
+        hasWord = true;
+        i2 = j - 1;
+      }
+      var caret = null, caretW = Math.max(2, Math.floor(px / 14));
+      if (b.caret >= 0) {
+        caret = {x: x + pending, line: line};
+        for (var c2 = 0; c2 < pieces.length; c2++) {
+          var pc = pieces[c2], len = 0;
+          for (var s = 0; s < pc.bytes.length; s++) len += pc.bytes[s];
+          if (b.caret >= pc.joined && b.caret < pc.joined + len) {
+            var off = 0, chars = 0, str = Array.from(pc.text);
+            while (off < b.caret - pc.joined) off += pc.bytes[chars++];
+            caret = {x: pc.x + measure(pc, str.slice(0, chars).join('')), line: pc.line};
+            break;
+          }
+        }
+      }
+      var w = 0;
+      for (var l = 0; l < widths.length; l++) w = Math.max(w, widths[l]);
+      if (caret) w = Math.max(w, caret.x + caretW);
+      var drawn = [];
+      for (var d = 0; d < pieces.length; d++)
+        if (pieces[d].kind === 0) drawn.push(pieces[d]);
+      return {w: Math.ceil(w), h: (widths.length - 1) * lineH + lineH, lineH: lineH, widths: widths,
+              pieces: drawn, caret: caret, caretW: caretW, color: b.color};
+    },
+
+    unlockAudio: function() {
+      // Browsers keep a page silent until the player touches it: the first tap starts the music.
+      try {
+        if (!SC.audio) {
+          var AC = window.AudioContext || window.webkitAudioContext;
+          if (!AC) return;
+          SC.audio = new AC();
+        }
+        if (SC.audio.state !== 'running') SC.audio.resume().then(SC.startVoices, function() {});
+        else SC.startVoices();
+      } catch (err) {}
+    },
+    startVoices: function() {
+      for (var id in SC.voices) if (!SC.voices[id].source) SC.startVoice(id);
+    },
+    // A tune made from a clip's name when the clip is not shipped: eight notes of a pentatonic
+    // scale, each swelling and fading to silence so the loop joins without a click.
+    compose: function(name) {
+      var rate = SC.audio.sampleRate, h = 2166136261 >>> 0;
+      for (var i = 0; i < name.length; i++) h = Math.imul((h ^ name.charCodeAt(i)) >>> 0, 16777619) >>> 0;
+      var scale = [0, 2, 4, 7, 9, 12, 14, 16], note = 0.45, per = Math.floor(note * rate);
+      var buf = SC.audio.createBuffer(1, per * 8, rate), out = buf.getChannelData(0);
+      for (var n = 0; n < 8; n++) {
+        h = (Math.imul(h, 1664525) + 1013904223) >>> 0;
+        var freq = 220 * Math.pow(2, scale[(h >>> 24) % 8] / 12);
+        for (var k = 0; k < per; k++) {
+          var t = k / rate, env = Math.min(1, t / 0.02) * Math.pow(1 - t / note, 2), w = 2 * Math.PI * freq * t;
+          out[n * per + k] = 0.12 * env * (Math.sin(w) + 0.3 * Math.sin(2 * w));
+        }
+      }
+      return Promise.resolve(buf);
+    },
+    clip: function(name) {
+      if ((name in SC.clips)) return SC.clips[name];
+      var p;
+      if (name.indexOf('tune:') === 0) {
+        p = SC.compose(name.slice(name.lastIndexOf('/') + 1));
+      } else {
+        var data = FS.readFile(name);
+        p = SC.audio.decodeAudioData(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength))
+              .catch(function() { return SC.compose(name.slice(name.lastIndexOf('/') + 1)); });
+      }
+      SC.clips[name] = p;
+      return p;
+    },
+    startVoice: function(id) {
+      var v = SC.voices[id];
+      if (!v || v.source || !SC.audio || SC.audio.state !== 'running') return;
+      v.source = 'loading';
+      SC.clip(v.name).then(function(buf) {
+        if (SC.voices[id] !== v) return;  // stopped or replaced meanwhile
+        var s = SC.audio.createBufferSource();
+        s.buffer = buf;
+        s.loop = v.loop;
+        s.connect(SC.audio.destination);
+        s.start();
+        v.source = s;
+      });
+    },
+  },
+
+  sc_now_ms: function() { return performance.now(); },
+  sc_utc_ms: function() { return Date.now(); },
+
+  sc_open_url__deps: ['$SC'],
+  sc_open_url: function(ptr) {
+    var url = UTF8ToString(ptr);
+    if (!/^https?:\/\//i.test(url)) return;  // only http and https leave the game
+    window.open(url, '_blank', 'noopener,noreferrer');
+  },
+
+  sc_fatal: function(ptr) {
+    var el = document.getElementById('status');
+    if (el) { el.textContent = 'The game stopped: ' + UTF8ToString(ptr); el.style.display = 'block'; }
+  },
+
+  // The device's orientation as the game's DeviceOrientation: a phone or tablet tells it; a
+  // desktop's window counts as upright when it is taller than wide.
+  sc_device_orientation__deps: ['$SC'],
+  sc_device_orientation: function() {
+    var t = screen.orientation && screen.orientation.type;
+    if (navigator.maxTouchPoints > 0 && t) {
+      if (t === 'portrait-primary') return 1;
+      if (t === 'portrait-secondary') return 2;
+      if (t === 'landscape-primary') return 3;
+      if (t === 'landscape-secondary') return 4;
+    }
+    return window.innerWidth > window.innerHeight ? 3 : 1;
+  },
+
+  // Sizes the canvas to the page in device pixels. When the game stands across the page (it is
+  // upright on a sideways page, or the reverse) the canvas is turned a quarter to fit.
+  sc_layout__deps: ['$SC'],
+  sc_layout: function(landscape, wPtr, hPtr) {
+    SC.init();
+    var vw = window.innerWidth, vh = window.innerHeight, dpr = window.devicePixelRatio || 1;
+    if (vw !== SC.viewW || vh !== SC.viewH || dpr !== SC.dpr || landscape !== SC.landscape) {
+      SC.viewW = vw; SC.viewH = vh; SC.dpr = dpr; SC.landscape = landscape;
+      SC.rotated = (landscape !== 0) !== (vw > vh);
+      SC.cssW = SC.rotated ? vh : vw;
+      SC.cssH = SC.rotated ? vw : vh;
+      var c = SC.canvas;
+      c.style.width = SC.cssW + 'px';
+      c.style.height = SC.cssH + 'px';
+      c.style.transform = SC.rotated ? 'translate(' + vw + 'px, 0) rotate(90deg)' : 'none';
+      c.width = Math.max(1, Math.round(SC.cssW * dpr));
+      c.height = Math.max(1, Math.round(SC.cssH * dpr));
+      SC.lastFont = '';
+    }
+    HEAP32[wPtr >> 2] = SC.canvas.width;
+    HEAP32[hPtr >> 2] = SC.canvas.height;
+  },
+
+  sc_fingers__deps: ['$SC'],
+  sc_fingers: function(out, max) {
+    var n = 0;
+    for (var i = 0; i < SC.fingers.length && n < max; i++, n++) {
+      var f = SC.fingers[i];
+      HEAPF32[(out >> 2) + 3 * n] = f.id;
+      HEAPF32[(out >> 2) + 3 * n + 1] = f.x;
+      HEAPF32[(out >> 2) + 3 * n + 2] = f.y;
+    }
+    SC.fingers = SC.fingers.filter(function(f) { return !f.lifted; });
+    for (var k = 0; k < SC.fingers.length; k++) SC.fingers[k].fed = true;
+    return n;
+  },
+
+  // The UI's pointer: finger 0 while it is down, else the first finger, else the hovering mouse.
+  sc_pointer__deps: ['$SC'],
+  sc_pointer: function(out) {
+    var f = null;
+    for (var i = 0; i < SC.fingers.length; i++)
+      if (!f || SC.fingers[i].id === 0) { f = SC.fingers[i]; if (f.id === 0) break; }
+    var p = f ? [f.x, f.y] : SC.hover;
+    HEAPF32[out >> 2] = p[0];
+    HEAPF32[(out >> 2) + 1] = p[1];
+    return SC.fingers.length > 0 ? 1 : 0;
+  },
+
+  sc_take_text__deps: ['$SC'],
+  sc_take_text: function(out, max) {
+    if (!SC.text) return 0;
+    var t = SC.text;
+    SC.text = '';
+    while (lengthBytesUTF8(t) >= max) t = Array.from(t).slice(0, -1).join('');
+    return stringToUTF8(t, out, max);
+  },
+
+  sc_take_keys__deps: ['$SC'],
+  sc_take_keys: function(out, max) {
+    var n = Math.min(max, SC.keys.length);
+    for (var i = 0; i < n; i++) HEAP32[(out >> 2) + i] = SC.keys[i];
+    SC.keys.splice(0, n);
+    return n;
+  },
+
+  sc_keyboard__deps: ['$SC'],
+  sc_keyboard: function(wanted) {
+    if (!SC.input) return;
+    if (wanted) SC.showKeyboard();
+    else if (document.activeElement === SC.input) SC.input.blur();
+  },
+
+  sc_frame_begin__deps: ['$SC'],
+  sc_frame_begin: function() {
+    var ctx = SC.ctx;
+    while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = SC.BACKDROP;
+    ctx.fillRect(0, 0, SC.canvas.width, SC.canvas.height);
+    SC.lastFont = '';
+  },
+
+  sc_fill__deps: ['$SC'],
+  sc_fill: function(x, y, w, h, r, g, b, a, radius) {
+    if (a <= 0) return;
+    var ctx = SC.ctx;
+    ctx.globalAlpha = a;
+    ctx.fillStyle = SC.rgb(r, g, b);
+    var rr = Math.min(radius, w / 2, h / 2);
+    if (rr <= 0.5) { ctx.fillRect(x, y, w, h); return; }
+    ctx.beginPath();
+    ctx.moveTo(x + rr, y);
+    ctx.arcTo(x + w, y, x + w, y + h, rr);
+    ctx.arcTo(x + w, y + h, x, y + h, rr);
+    ctx.arcTo(x, y + h, x, y, rr);
+    ctx.arcTo(x, y, x + w, y, rr);
+    ctx.closePath();
+    ctx.fill();
+  },
+
+  // Clips nest: each one is drawn inside the ones around it.
+  sc_clip_push__deps: ['$SC'],
+  sc_clip_push: function(x, y, w, h) {
+    var ctx = SC.ctx;
+    ctx.save();
+    SC.clipDepth++;
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+  },
+  sc_clip_pop__deps: ['$SC'],
+  sc_clip_pop: function() {
+    if (SC.clipDepth <= 0) return;
+    SC.ctx.restore();
+    SC.clipDepth--;
+    SC.lastFont = '';
+  },
+
+  sc_glyph_define__deps: ['$SC'],
+  sc_glyph_define: function(id, ptr, len) {
+    var text = UTF8ToString(ptr, len);
+    SC.measure.font = '100px ' + SC.FAMILY;
+    var mw = SC.measure.measureText(text).width;
+    SC.glyphs[id] = {text: text, ratio: mw > 0 ? mw / 100 : 1};
+  },
+  // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect.
+  sc_icon__deps: ['$SC'],
+  sc_icon: function(id, x, y, w, h, r, g, b, a) {
+    var gl = SC.glyphs[id];
+    if (!gl || a <= 0) return;
+    var ctx = SC.ctx, px = Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio)));
+    ctx.globalAlpha = a;
+    ctx.fillStyle = SC.rgb(r, g, b);
+    SC.setFont(ctx, px + 'px ' + SC.FAMILY);
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.fillText(gl.text, x + w / 2, y + h / 2);
+  },
+
+  sc_label_begin__deps: ['$SC'],
+  sc_label_begin: function(id, boxW, boxH, px, rgb, caret, wrap) {
+    SC.building = {id: id, boxW: boxW, boxH: boxH, px: px, caret: caret, wrap: wrap !== 0,
+                   color: 'rgb(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ')',
+                   runs: []};
+  },
+  sc_label_run__deps: ['$SC'],
+  sc_label_run: function(ptr, len, useBase, r, g, b, a, bold) {
+    var B = SC.building;
+    B.runs.push({text: len > 0 ? UTF8ToString(ptr, len) : '', bold: bold !== 0,
+                 color: useBase ? B.color : 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' +
+                                             Math.round(b * 255) + ',' + a + ')'});
+  },
+  sc_label_end__deps: ['$SC'],
+  sc_label_end: function() {
+    var B = SC.building;
+    SC.building = null;
+    SC.labels[B.id] = SC.layout(B);
+  },
+  sc_label_draw__deps: ['$SC'],
+  sc_label_draw: function(id, x, y, w, h, align, alpha, clip) {
+    var L = SC.labels[id];
+    if (!L || alpha <= 0) return;
+    var ctx = SC.ctx, col = align % 3, row = Math.floor(align / 3);
+    var bx = Math.round(col === 0 ? x : col === 1 ? x + (w - L.w) / 2 : x + w - L.w);
+    var by = Math.round(row === 0 ? y : row === 1 ? y + (h - L.h) / 2 : y + h - L.h);
+    if (clip) { ctx.save(); ctx.beginPath(); ctx.rect(x, y, w, h); ctx.clip(); }
+    ctx.globalAlpha = alpha;
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'middle';
+    for (var i = 0; i < L.pieces.length; i++) {
+      var p = L.pieces[i], lw = L.widths[p.line];
+      var start = col === 2 ? L.w - lw : col === 1 ? (L.w - lw) / 2 : 0;
+      SC.setFont(ctx, p.font);
+      ctx.fillStyle = p.color;
+      ctx.fillText(p.text, Math.round(bx + start + p.x), Math.round(by + p.line * L.lineH + L.lineH / 2));
+    }
+    if (L.caret) {
+      var cw = L.widths[L.caret.line], cs = col === 2 ? L.w - cw : col === 1 ? (L.w - cw) / 2 : 0;
+      ctx.fillStyle = L.color;
+      ctx.fillRect(Math.round(bx + cs + L.caret.x), by + L.caret.line * L.lineH, L.caretW, L.lineH);
+    }
+    if (clip) { ctx.restore(); SC.lastFont = ''; }
+  },
+  sc_label_forget__deps: ['$SC'],
+  sc_label_forget: function(id) { delete SC.labels[id]; },
+
+  sc_audio_play__deps: ['$SC', '$FS'],
+  sc_audio_play: function(voice, ptr, loop) {
+    var old = SC.voices[voice];
+    if (old && old.source && old.source !== 'loading') try { old.source.stop(); } catch (err) {}
+    SC.voices[voice] = {name: UTF8ToString(ptr), loop: loop !== 0, source: null};
+    SC.startVoice(voice);
+  },
+  sc_audio_stop__deps: ['$SC'],
+  sc_audio_stop: function(voice) {
+    var v = SC.voices[voice];
+    delete SC.voices[voice];
+    if (v && v.source && v.source !== 'loading') try { v.source.stop(); } catch (err) {}
+  },
+});
