@@ -7,8 +7,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
@@ -81,7 +84,13 @@ extern "C" {
 // One automation request line in, one answer line out, as the desktop program's protocol.
 EMSCRIPTEN_KEEPALIVE const char* sc_automation(const char* line) {
     if (!g_game) return R"({"ok":false,"error":"the game has not started"})";
-    g_game->platform.Drive();
+    // Requests that only look (get, find, tree, log, prefs, statics) leave the game running on
+    // its own; the first one that runs frames or moves the hands takes the game over for good.
+    const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+    if (request.is_object() && request.contains("op") && request["op"].is_string()) {
+        static const std::set<std::string> kLooks = {"get", "find", "tree", "log", "prefs", "statics"};
+        if (!kLooks.count(request["op"].get<std::string>())) g_game->platform.Drive();
+    }
     try {
         g_game->answer = g_game->automation.Handle(line);
     } catch (const std::exception& e) {

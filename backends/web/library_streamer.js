@@ -16,8 +16,8 @@ mergeInto(LibraryManager.library, {
     clipDepth: 0,
     fingers: [],      // {pointerId, id, x, y, fed, lifted} in screen pixels, origin bottom left
     hover: [0, 0],
-    text: '',
-    keys: [],
+    pointerNow: null,
+    typed: [],      // text (strings) and keys (numbers) in the order they came
     labels: {},
     glyphs: {},
     building: null,
@@ -112,15 +112,15 @@ mergeInto(LibraryManager.library, {
       var k = e.key === 'Backspace' ? 0 : e.key === 'Enter' ? 1 : e.key === 'Escape' ? 2 : -1;
       if (k < 0) return;
       e.preventDefault();
-      SC.keys.push(k);
+      SC.typed.push(k);
     },
     // The text box keeps one invisible character: whatever else is in it was typed, and when the
     // character is gone the keyboard's delete key was pressed.
     flushTyped: function() {
       var v = SC.input.value;
-      if (v.indexOf(SC.SENTINEL) === 0) SC.text += v.slice(SC.SENTINEL.length);
-      else if (v.length === 0) SC.keys.push(0);
-      else SC.text += v.split(SC.SENTINEL).join('');
+      if (v.indexOf(SC.SENTINEL) === 0) SC.typed.push(v.slice(SC.SENTINEL.length));
+      else if (v.length === 0) SC.typed.push(0);
+      else SC.typed.push(v.split(SC.SENTINEL).join(''));
       SC.input.value = SC.SENTINEL;
     },
     showKeyboard: function() {
@@ -323,6 +323,11 @@ mergeInto(LibraryManager.library, {
 
   sc_fingers__deps: ['$SC'],
   sc_fingers: function(out, max) {
+    // The pointer is read with this frame's fingers, before a finger lifted since is let go.
+    var f = null;
+    for (var j = 0; j < SC.fingers.length; j++)
+      if (!f || SC.fingers[j].id === 0) { f = SC.fingers[j]; if (f.id === 0) break; }
+    SC.pointerNow = f ? [f.x, f.y, 1] : [SC.hover[0], SC.hover[1], 0];
     var n = 0;
     for (var i = 0; i < SC.fingers.length && n < max; i++, n++) {
       var f = SC.fingers[i];
@@ -338,29 +343,27 @@ mergeInto(LibraryManager.library, {
   // The UI's pointer: finger 0 while it is down, else the first finger, else the hovering mouse.
   sc_pointer__deps: ['$SC'],
   sc_pointer: function(out) {
-    var f = null;
-    for (var i = 0; i < SC.fingers.length; i++)
-      if (!f || SC.fingers[i].id === 0) { f = SC.fingers[i]; if (f.id === 0) break; }
-    var p = f ? [f.x, f.y] : SC.hover;
+    var p = SC.pointerNow || [0, 0, 0];
     HEAPF32[out >> 2] = p[0];
     HEAPF32[(out >> 2) + 1] = p[1];
-    return SC.fingers.length > 0 ? 1 : 0;
+    return p[2];
   },
 
   sc_take_text__deps: ['$SC'],
+  // A frame takes the text typed before the next key, then the keys before the next text: the
+  // game inserts a frame's text before it applies its keys, so typing keeps its order.
   sc_take_text: function(out, max) {
-    if (!SC.text) return 0;
-    var t = SC.text;
-    SC.text = '';
+    var t = '';
+    while (SC.typed.length && typeof SC.typed[0] === 'string') t += SC.typed.shift();
+    if (!t) return 0;
     while (lengthBytesUTF8(t) >= max) t = Array.from(t).slice(0, -1).join('');
     return stringToUTF8(t, out, max);
   },
 
   sc_take_keys__deps: ['$SC'],
   sc_take_keys: function(out, max) {
-    var n = Math.min(max, SC.keys.length);
-    for (var i = 0; i < n; i++) HEAP32[(out >> 2) + i] = SC.keys[i];
-    SC.keys.splice(0, n);
+    var n = 0;
+    while (n < max && SC.typed.length && typeof SC.typed[0] === 'number') HEAP32[(out >> 2) + n++] = SC.typed.shift();
     return n;
   },
 

@@ -1,0 +1,280 @@
+// The browser build played in Debian's headless chromium on a phone's screen (390 x 844 points,
+// touch, three device pixels a point). Real taps on the canvas for a player's road; the page's
+// automation for the checks the desktop program's protocol tests make.
+//   node tests/web/run.js [--build DIR] [--shots DIR] [--only NAME]
+// The browser: $SC_CHROMIUM, else chromium (or chromium-browser) on PATH. Nothing is downloaded.
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {chromium} = require('playwright-core');
+const {start} = require('../../scripts/web-server.js');
+
+const args = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const ROOT = path.join(__dirname, '..', '..');
+const BUILD = path.resolve(opt('--build', path.join(ROOT, 'build', 'web')));
+const SHOTS = path.resolve(opt('--shots', path.join(BUILD, 'test-shots')));
+const ONLY = opt('--only', null);
+const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+function findChromium() {
+  if (process.env.SC_CHROMIUM) return process.env.SC_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH: install Debian\'s chromium or set SC_CHROMIUM');
+}
+
+// One page of the game and the ways a test reaches into it.
+class Game {
+  constructor(page) { this.page = page; }
+
+  async open(url) {
+    await this.page.goto(url);
+    await this.ready();
+  }
+  async ready() {
+    await this.page.waitForFunction(() => window.streamerCareer && window.Module && Module.calledRun);
+    await this.page.evaluate(() => window.streamerCareer.ready);
+  }
+  async ask(request) {
+    const line = typeof request === 'string' ? request : JSON.stringify(request);
+    return JSON.parse(await this.page.evaluate((l) => window.streamerCareer.automation(l), line));
+  }
+  async get(target) {
+    const a = await this.ask({op: 'get', target});
+    assert.equal(a.ok, true, `${target}: ${JSON.stringify(a)}`);
+    return a;
+  }
+  async text(target) { return (await this.get(target)).text; }
+  async statics() { return (await this.ask({op: 'statics'})).statics; }
+
+  // Waits (in real time, the game running on its own) until `check` holds.
+  async until(what, check, seconds = 10) {
+    const end = Date.now() + seconds * 1000;
+    let last;
+    while (Date.now() < end) {
+      last = await check();
+      if (last) return last;
+      await this.page.waitForTimeout(50);
+    }
+    throw new Error(`waited ${seconds} s for ${what}`);
+  }
+  async visible(target, seconds) {
+    await this.until(`${target} to show`, async () => (await this.get(target)).visible, seconds);
+  }
+  async shows(target, text, seconds) {
+    await this.until(`${target} to show "${text}"`, async () => (await this.text(target)) === text, seconds);
+  }
+
+  // A finger's tap on the canvas at the middle of the target, in page points.
+  async tap(target) {
+    await this.visible(target);
+    const a = await this.get(target);
+    const [x, y, w, h] = a.rect;
+    const size = await this.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const k = size[0] / PHONE.viewport.width;
+    await this.page.touchscreen.tap((x + w / 2) / k, (size[1] - (y + h / 2)) / k);
+    await this.page.waitForTimeout(120);  // a few frames
+  }
+
+  // The canvas is a picture: many colours, not one flat fill.
+  async assertDrawn(file) {
+    await this.page.screenshot({path: file});
+    const colours = await this.page.evaluate(() => {
+      const c = Module.canvas, ctx = c.getContext('2d'), seen = new Set();
+      const data = ctx.getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return seen.size;
+    });
+    assert.ok(fs.statSync(file).size > 20000, `${file} is too small to show the game`);
+    assert.ok(colours > 50, `${file}: the canvas has only ${colours} colours`);
+  }
+}
+
+function number(shown) { return Number(String(shown).replace(/[^0-9]/g, '')); }
+
+const tests = [];
+const test = (name, fn) => tests.push({name, fn});
+
+test('a new game, a stream from the game choice to the result, and Continue after a reload', async (g, url) => {
+  await g.open(url);
+  await g.assertDrawn(path.join(SHOTS, 'menu.png'));
+  await g.tap('NewGameButton');
+  await g.visible('StartNewGameMenu');
+  await g.tap('ChannelNameInput');
+  // The tap gave the page's text box the keyboard, as a phone's keyboard would open.
+  assert.equal(await g.page.evaluate(() => document.activeElement.id), 'keyboard');
+  await g.page.keyboard.type('Alphx');
+  await g.page.keyboard.press('Backspace');
+  await g.page.keyboard.type('a');
+  await g.shows('ChannelNameInput', 'Alpha');
+  await g.page.keyboard.press('Enter');
+  await g.tap('StartGameButton');
+  await g.shows('MoneyLabel', '$1,000');
+  assert.equal(await g.text('ChannelNameLabel'), 'Alpha');
+  assert.equal(await g.page.evaluate(() => document.activeElement.id), '', 'the keyboard went away');
+  await g.assertDrawn(path.join(SHOTS, 'hud.png'));
+
+  await g.tap('StreamButton');
+  await g.visible('GameSelectionMenu');
+  await g.tap('NextGameButton');
+  await g.visible('GameLogo1');
+  await g.tap('StartStreamButton');
+  await g.visible('GameVideo1');
+  await g.page.screenshot({path: path.join(SHOTS, 'stream.png')});
+  await g.visible('EndGameDisplay', 20);
+  const followers = number(await g.text('FollowersPlusLabel'));
+  const income = number(await g.text('StreamIncomeLabel'));
+  assert.ok(followers >= 5 && income > 0, `a stream earns: +${followers} followers, $${income}`);
+  await g.tap('CloseStreamButton');
+  await g.until('the stream menu to close', async () => !(await g.get('StreamMenu')).visible);
+  const s = await g.statics();
+  assert.equal(s['Main.Energy'], 30);
+  assert.ok(s['Main.Money'] === 1000 + income || s['Main.Money'] === 999 + income, `money ${s['Main.Money']}`);
+  assert.ok(s['Main.Followers'] === followers || s['Main.Followers'] === followers - 1, `followers ${s['Main.Followers']}`);
+  await g.shows('MoneyLabel', '$' + s['Main.Money'].toLocaleString('en-US'));
+
+  // The main game scene's frame time, over the last 600 frames the page ran.
+  const times = (await g.page.evaluate(() => window.streamerCareer.frameTimes())).sort((a, b) => a - b);
+  assert.equal(times.length, 600);
+  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+  console.log(`    frame time in the main game scene over 600 frames: median ${at(0.5).toFixed(2)} ms, ` +
+              `99th percentile ${at(0.99).toFixed(2)} ms`);
+
+  await g.tap('SaveButton');
+  await g.page.reload();
+  await g.ready();
+  await g.tap('ContinueButton');
+  await g.shows('ChannelNameLabel', 'Alpha');
+  assert.equal(await g.text('MoneyLabel'), '$' + s['Main.Money'].toLocaleString('en-US'));
+  assert.equal((await g.statics())['Main.Followers'], s['Main.Followers']);
+});
+
+test('Spanish chosen in the menu survives a reload', async (g, url) => {
+  await g.open(url);
+  await g.shows('NewGameCaption', 'New game');
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  await g.page.reload();
+  await g.ready();
+  await g.shows('NewGameCaption', 'Nueva partida');
+  assert.equal((await g.ask({op: 'find', text: 'Música no'})).paths.length, 1);
+});
+
+test('the page\'s automation answers as the desktop protocol: a new game, a day change and a save', async (g, url) => {
+  await g.open(url);
+  assert.deepEqual(await g.ask('{"op":"nope"}'), {ok: false, error: 'unknown op \'nope\''});
+  assert.equal((await g.ask('not json')).ok, false);
+  await g.ask({op: 'frames', count: 2});
+  assert.equal((await g.get('ContinueButton')).visible, false);  // nothing saved yet
+  assert.notEqual((await g.ask({op: 'tap', target: 'NewGameButton'})).hit, null);
+  assert.equal((await g.get('StartNewGameMenu')).visible, true);
+  assert.equal((await g.ask({op: 'type', target: 'ChannelNameInput', text: 'Alpha'})).text, 'Alpha');
+  await g.ask({op: 'tap', target: 'Difficulty2'});
+  assert.equal((await g.get('Difficulty2')).interactable, false);
+  await g.ask({op: 'tap', target: 'StartGameButton'});
+  await g.ask({op: 'frames', count: 2});
+  assert.equal(await g.text('MoneyLabel'), '$1,000');
+  assert.equal(await g.text('FollowersLabel'), '0');
+  assert.equal(await g.text('ChannelNameLabel'), 'Alpha');
+  await g.ask({op: 'wait', seconds: 5});
+  assert.equal(await g.text('ClockLabel'), '08:05');
+
+  // The day change: food down, a sleep behind the loading screen, the clock back, a save.
+  await g.ask({op: 'tap', target: 'NextDayButton'});
+  assert.equal((await g.get('LoadingScreen')).visible, true);
+  await g.ask({op: 'wait', seconds: 2});
+  assert.equal((await g.get('LoadingScreen')).visible, false);
+  assert.equal(await g.text('ClockLabel'), '08:02');
+  const s = await g.statics();
+  assert.equal(s['Main.Food'], 90);
+  assert.equal(s['Main.Difficult'], 2);
+  const prefs = (await g.ask({op: 'prefs'})).prefs;
+  assert.deepEqual(prefs.Money, {int: 1000});
+  assert.deepEqual(prefs.ChanelName, {string: 'Alpha'});
+  assert.deepEqual(prefs.Difficult, {int: 2});
+  // The save is in the browser's storage already, not waiting for the page to close.
+  const stored = JSON.parse(await g.page.evaluate(() => localStorage.getItem('streamer-career.prefs')));
+  assert.deepEqual(stored.values.ChanelName, {string: 'Alpha'});
+  assert.deepEqual(stored.values.SaveCheck, {int: 1});
+
+  await g.ask({op: 'tap', target: 'MainMenuButton'});
+  await g.ask({op: 'frames', count: 2});
+  assert.equal((await g.get('ContinueButton')).visible, true);
+
+  // The next start of the page: Continue brings the saved game back, difficulty and all.
+  await g.page.reload();
+  await g.ready();
+  await g.ask({op: 'frames', count: 2});
+  await g.ask({op: 'tap', target: 'ContinueButton'});
+  await g.ask({op: 'frames', count: 2});
+  assert.equal(await g.text('ChannelNameLabel'), 'Alpha');
+  assert.equal(await g.text('MoneyLabel'), '$1,000');
+  assert.equal((await g.statics())['Main.Difficult'], 2);
+});
+
+test('a stored save that cannot be read is set aside with an error line and the game starts fresh', async (g, url) => {
+  // Written from another page of the same site, so no running game writes over it.
+  const store = async (value) => {
+    await g.page.goto(url + 'no-such-page');
+    await g.page.evaluate((v) => localStorage.setItem('streamer-career.prefs', v), value);
+    await g.open(url);
+  };
+  await store('not a save {');
+  const lines = (await g.ask({op: 'log'})).lines;
+  assert.ok(lines.some((l) => l.level === 'error' && l.text.includes('streamer-career.prefs.damaged-1')),
+            JSON.stringify(lines));
+  assert.equal(await g.page.evaluate(() => localStorage.getItem('streamer-career.prefs.damaged-1')), 'not a save {');
+  assert.equal((await g.get('ContinueButton')).visible, false);
+  // One value of the wrong shape: the others load, that one is kept aside under its key.
+  await store(JSON.stringify({format: 'streamer-career prefs 1', values: {SaveCheck: {int: 1}, Money: {int: 'lots'}}}));
+  await g.visible('ContinueButton');
+  const aside = JSON.parse(await g.page.evaluate(() => localStorage.getItem('streamer-career.prefs.damaged-2')));
+  assert.deepEqual(aside, {Money: {int: 'lots'}});
+});
+
+(async () => {
+  fs.mkdirSync(SHOTS, {recursive: true});
+  for (const f of ['index.html', 'streamer-career.js', 'streamer-career.wasm', 'streamer-career.data'])
+    if (!fs.existsSync(path.join(BUILD, f))) throw new Error(`${path.join(BUILD, f)} is missing: build the web preset`);
+  const server = await start(BUILD, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({executablePath: findChromium(), args: ['--no-sandbox']});
+  let failed = 0;
+  try {
+    for (const t of tests) {
+      if (ONLY && !t.name.includes(ONLY)) continue;
+      const context = await browser.newContext(PHONE);  // its own storage: a fresh phone
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      const began = Date.now();
+      try {
+        await t.fn(new Game(page), url);
+        assert.deepEqual(errors, [], 'the page threw');
+        console.log(`ok   ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        failed++;
+        console.log(`FAIL ${t.name}\n${e.stack}`);
+        await page.screenshot({path: path.join(SHOTS, `failed-${tests.indexOf(t)}.png`)}).catch(() => {});
+      }
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failed ? `${failed} browser test(s) failed` : 'every browser test passed');
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});
