@@ -105,9 +105,14 @@ int main(int argc, char** argv) {
                 } catch (const Engine::Sdl::Unavailable& e) {
                     why = e.what();
                 }
-            if (!window)
-                std::fprintf(stderr, "Streamer Career %s: %s; running headless.\n",
+            if (!window) {
+                // A window that cannot open must not turn into a game nobody sees: say where to play.
+                std::fprintf(stderr,
+                             "Streamer Career %s: %s; play in a browser instead: scripts/web.sh, then open "
+                             "http://127.0.0.1:8080 (or run with --headless)\n",
                              Engine::Application::Version().c_str(), why.c_str());
+                return 1;
+            }
         }
         Engine::Platform& platform = window ? static_cast<Engine::Platform&>(*window) : headlessPlatform;
         Engine::Runtime runtime(platform, prefs, assets);

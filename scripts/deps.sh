@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the game builds with are present.
 # As root it installs what is missing; as anyone else it prints the one line to run and stops.
+# Usage: scripts/deps.sh [web] [browser-tests]
+#   web            adds what the browser build needs (emscripten and node, brotli for its size)
+#   browser-tests  adds what its tests need (chromium, npm for playwright-core)
 set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
+for group in "$@"; do
+  case "$group" in
+    web) packages+=(emscripten nodejs brotli gzip) ;;
+    browser-tests) packages+=(chromium npm fonts-noto-color-emoji) ;;
+    *) echo "scripts/deps.sh: unknown group '$group' (web, browser-tests)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

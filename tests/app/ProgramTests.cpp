@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,15 +79,18 @@ TEST_F(ProgramTest, OptionsAndTheirExitStatuses) {
     }
 }
 
-TEST_F(ProgramTest, WithoutADisplayItSaysSoAndPlaysHeadlessWithOneItOpensTheWindow) {
+TEST_F(ProgramTest, WithoutADisplayItPointsToTheBrowserWithOneItOpensTheWindow) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     const Outcome none = RunProgram({"--frames", "2", "--prefs", ":memory:"}, _dir);
-    EXPECT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.err.find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"),
+    EXPECT_EQ(none.status, 1) << none.err;
+    EXPECT_NE(none.err.find("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); play in a browser "
+                            "instead: scripts/web.sh, then open http://127.0.0.1:8080"),
               std::string::npos)
         << none.err;
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;  // one line, no game
+    EXPECT_EQ(RunProgram({"--headless", "--frames", "2", "--prefs", ":memory:"}, _dir).status, 0);
 
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
