@@ -56,6 +56,12 @@ mergeInto(LibraryManager.library, {
         SC.unlockAudio();
         if (e.target !== SC.input && SC.input && document.activeElement !== SC.input) SC.onKey(e);
       });
+      // What the page's sound is doing, for the page's own checks.
+      Module['soundState'] = function() {
+        var playing = 0;
+        for (var v in SC.voices) if (SC.voices[v].source && SC.voices[v].source !== 'loading') playing++;
+        return {context: SC.audio ? SC.audio.state : 'none', voices: Object.keys(SC.voices).length, playing: playing};
+      };
       document.addEventListener('visibilitychange', function() {
         Module['_sc_page_focus'](document.visibilityState === 'visible' ? 1 : 0);
       });

@@ -241,8 +241,38 @@ test('a stored save that cannot be read is set aside with an error line and the 
   assert.deepEqual(aside, {Money: {int: 'lots'}});
 });
 
+test('music waits for the first tap, links open in a new tab, the screen turns with the phone', async (g, url) => {
+  await g.open(url);
+  const before = await g.page.evaluate(() => window.streamerCareer.sound());
+  assert.equal(before.context, 'none', 'no sound before the player touches the page');
+  assert.ok(before.voices >= 1, 'the menu\'s music is asked for');
+  await g.tap('SoundOnButton');
+  await g.until('the music to play', async () => {
+    const s = await g.page.evaluate(() => window.streamerCareer.sound());
+    return s.context === 'running' && s.playing >= 1;
+  });
+  // Nothing leaves this machine: the outside address is answered here.
+  await g.page.context().route((u) => !u.href.startsWith(url), (r) => r.fulfill({contentType: 'text/html', body: 'outside'}));
+  const [tab] = await Promise.all([g.page.context().waitForEvent('page'), g.tap('StorePageButton')]);
+  await tab.waitForLoadState();
+  assert.match(tab.url(), /^https:\/\/[^/]+\//);
+  await tab.close();
+
+  await g.page.setViewportSize({width: 844, height: 390});
+  await g.until('the game to stand sideways', async () => {
+    const [w, h] = await g.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const canvas = (await g.get('/Canvas')).rect;
+    return w === 844 * 3 && h === 390 * 3 && canvas[2] === w && canvas[3] === h;
+  });
+  await g.page.setViewportSize(PHONE.viewport);
+  await g.until('the game to stand upright again', async () => (await g.get('/Canvas')).rect[3] === 844 * 3);
+  await g.tap('NewGameButton');  // taps land where they show, after the turns too
+  await g.visible('StartNewGameMenu');
+});
+
 (async () => {
   fs.mkdirSync(SHOTS, {recursive: true});
+  for (const f of fs.readdirSync(SHOTS)) if (f.startsWith('failed-')) fs.unlinkSync(path.join(SHOTS, f));
   for (const f of ['index.html', 'streamer-career.js', 'streamer-career.wasm', 'streamer-career.data'])
     if (!fs.existsSync(path.join(BUILD, f))) throw new Error(`${path.join(BUILD, f)} is missing: build the web preset`);
   const server = await start(BUILD, 0);
