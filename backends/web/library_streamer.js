@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     fingers: [],      // {pointerId, id, x, y, fed, lifted} in screen pixels, origin bottom left
     hover: [0, 0],
     pointerNow: null,
+    keyboardHeldUntil: 0,
     typed: [],      // text (strings) and keys (numbers) in the order they came
     labels: {},
     glyphs: {},
@@ -110,7 +111,10 @@ mergeInto(LibraryManager.library, {
         break;
       }
       // A tap on a text field opens the keyboard now, within the tap, where a phone allows it.
-      if (e.type === 'pointerup' && Module['_sc_text_field_at'](p[0], p[1])) SC.showKeyboard();
+      if (e.type === 'pointerup' && Module['_sc_text_field_at'](p[0], p[1])) {
+        SC.showKeyboard();
+        SC.keyboardHeldUntil = performance.now() + 600;  // the game takes the tap a frame or two later
+      }
     },
 
     onKey: function(e) {
@@ -136,11 +140,17 @@ mergeInto(LibraryManager.library, {
       try { SC.input.setSelectionRange(1, 1); } catch (err) {}
     },
 
+    // Colour strings are made once per colour: a steady frame builds no new strings.
+    colours: {},
     rgb: function(r, g, b) {
-      return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+      var R = Math.round(r * 255), G = Math.round(g * 255), B = Math.round(b * 255), key = (R << 16) | (G << 8) | B;
+      var c = SC.colours[key];
+      if (c === undefined) c = SC.colours[key] = 'rgb(' + R + ',' + G + ',' + B + ')';
+      return c;
     },
     font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px ' + SC.FAMILY; },
-    setFont: function(ctx, f) { if (ctx.font !== f || SC.lastFont !== f) { ctx.font = f; SC.lastFont = f; } },
+    // Setting a canvas's font parses it: only when it changes (a restore or a resize forgets it).
+    setFont: function(ctx, f) { if (SC.lastFont !== f) { ctx.font = f; SC.lastFont = f; } },
 
     // Lays a label out once: pieces of one run split at spaces and line breaks, words wrapped to
     // the box when the label wraps, lines and the caret placed as the desktop renderer places them.
@@ -376,19 +386,22 @@ mergeInto(LibraryManager.library, {
   sc_keyboard__deps: ['$SC'],
   sc_keyboard: function(wanted) {
     if (!SC.input) return;
-    if (wanted) SC.showKeyboard();
-    else if (document.activeElement === SC.input) SC.input.blur();
+    if (wanted) {
+      SC.keyboardHeldUntil = 0;
+      SC.showKeyboard();
+    } else if (document.activeElement === SC.input && performance.now() >= SC.keyboardHeldUntil) {
+      SC.input.blur();
+    }
   },
 
   sc_frame_begin__deps: ['$SC'],
   sc_frame_begin: function() {
     var ctx = SC.ctx;
-    while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; }
+    while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; SC.lastFont = ''; }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = SC.BACKDROP;
     ctx.fillRect(0, 0, SC.canvas.width, SC.canvas.height);
-    SC.lastFont = '';
   },
 
   sc_fill__deps: ['$SC'],
@@ -442,7 +455,8 @@ mergeInto(LibraryManager.library, {
     var ctx = SC.ctx, px = Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio)));
     ctx.globalAlpha = a;
     ctx.fillStyle = SC.rgb(r, g, b);
-    SC.setFont(ctx, px + 'px ' + SC.FAMILY);
+    if (gl.px !== px) { gl.px = px; gl.font = px + 'px ' + SC.FAMILY; }
+    SC.setFont(ctx, gl.font);
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     ctx.fillText(gl.text, x + w / 2, y + h / 2);
@@ -451,8 +465,7 @@ mergeInto(LibraryManager.library, {
   sc_label_begin__deps: ['$SC'],
   sc_label_begin: function(id, boxW, boxH, px, rgb, caret, wrap) {
     SC.building = {id: id, boxW: boxW, boxH: boxH, px: px, caret: caret, wrap: wrap !== 0,
-                   color: 'rgb(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ')',
-                   runs: []};
+                   color: SC.rgb(((rgb >> 16) & 255) / 255, ((rgb >> 8) & 255) / 255, (rgb & 255) / 255), runs: []};
   },
   sc_label_run__deps: ['$SC'],
   sc_label_run: function(ptr, len, useBase, r, g, b, a, bold) {
