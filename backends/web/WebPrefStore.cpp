@@ -14,6 +14,7 @@
 namespace {
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kFormat = "streamer-career prefs 1";
+bool g_refusing = false;  // the browser refused the last commit
 
 // clang-format off
 EM_JS(char*, sc_storage_get, (const char* key), {
@@ -206,10 +207,15 @@ bool PrefStore::Commit() {
     const nlohmann::json snapshot = {{"format", kFormat}, {"values", std::move(values)}};
     if (!sc_storage_set(_path.c_str(), snapshot.dump().c_str())) {
         // The browser refused (storage full or switched off): the map keeps everything and the
-        // next frame's commit tries again.
-        Log::Error("Could not save preferences to the browser's storage (" + _path + "); the changes stay pending");
+        // next frame's commit tries again. One line per spell of refusals, not one a frame.
+        if (!g_refusing)
+            Log::Error("Could not save preferences to the browser's storage (" + _path +
+                       "); the changes stay pending");
+        g_refusing = true;
         return false;
     }
+    if (g_refusing) Log::Info("Preferences are saved to the browser's storage again");
+    g_refusing = false;
     _dirty.clear();
     _cleared = false;
     return true;

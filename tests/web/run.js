@@ -239,6 +239,23 @@ test('a stored save that cannot be read is set aside with an error line and the 
   await g.visible('ContinueButton');
   const aside = JSON.parse(await g.page.evaluate(() => localStorage.getItem('streamer-career.prefs.damaged-2')));
   assert.deepEqual(aside, {Money: {int: 'lots'}});
+
+  // A browser that refuses to store (full, or storage switched off): one error line, the frame's
+  // changes stay pending and land once storing works again.
+  await g.page.evaluate(() => {
+    Storage.prototype.realSetItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function() { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  await g.ask({op: 'log'});
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  const refused = (await g.ask({op: 'log'})).lines.filter((l) => l.level === 'error');
+  assert.ok(refused.some((l) => l.text.includes('Could not save preferences')), JSON.stringify(refused));
+  await g.page.evaluate(() => { Storage.prototype.setItem = Storage.prototype.realSetItem; });
+  await g.until('the pending change to be stored', () => g.page.evaluate(() => {
+    const v = JSON.parse(localStorage.getItem('streamer-career.prefs')).values;
+    return v.LanguagePref && v.LanguagePref.string === 'Spanish';
+  }));
 });
 
 test('music waits for the first tap, links open in a new tab, the screen turns with the phone', async (g, url) => {
