@@ -8,10 +8,11 @@ set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
+# node and npm count when their commands are there, whichever package brought them.
 for group in "$@"; do
   case "$group" in
-    web) packages+=(emscripten nodejs brotli gzip) ;;
-    browser-tests) packages+=(chromium npm fonts-noto-color-emoji) ;;
+    web) packages+=(emscripten brotli gzip); command -v node >/dev/null || packages+=(nodejs) ;;
+    browser-tests) packages+=(chromium fonts-noto-color-emoji); command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "scripts/deps.sh: unknown group '$group' (web, browser-tests)" >&2; exit 2 ;;
   esac
 done
