@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -36,9 +37,58 @@ void sc_fatal(const char* text);
 namespace {
 constexpr const char* kAssets = "/assets";
 
+// The page's own options, from its address: ?seed=N seeds the random source; ?automation hands
+// the game to the page's automation before its first frame, on the headless program's clock, and
+// keeps nothing in the browser's storage (as --automation --prefs :memory: would).
+struct PageOptions {
+    bool seedGiven = false;
+    std::uint64_t seed = 0;
+    bool automation = false;
+};
+
+// clang-format off
+EM_JS(char*, sc_page_query, (), {
+    var q = (window.location && window.location.search) || "";
+    var n = lengthBytesUTF8(q) + 1, p = _malloc(n);
+    stringToUTF8(q, p, n);
+    return p;
+});
+// clang-format on
+
+PageOptions ReadPageOptions() {
+    PageOptions o;
+    char* raw = sc_page_query();
+    std::string query(raw);
+    std::free(raw);
+    if (!query.empty() && query[0] == '?') query.erase(0, 1);
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string item = query.substr(start, end - start);
+        if (item == "automation") o.automation = true;
+        if (item.rfind("seed=", 0) == 0) {
+            char* stop = nullptr;
+            const unsigned long long v = std::strtoull(item.c_str() + 5, &stop, 10);
+            if (stop && *stop == '\0' && item.size() > 5) o.seedGiven = true, o.seed = v;
+        }
+        start = end + 1;
+    }
+    return o;
+}
+
+bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
+    if (on) platform.Drive(true);
+    return on;
+}
+
 struct Game {
-    Engine::PrefStore prefs{Engine::PrefStore::DefaultPath(nullptr, nullptr)};
+    explicit Game(const PageOptions& o)
+        : prefs(o.automation ? ":memory:" : Engine::PrefStore::DefaultPath(nullptr, nullptr)),
+          drivenFromStart(DriveFromStart(platform, o.automation)) {}
+    Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
+    bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
     Engine::Runtime runtime{platform, prefs, kAssets};
     Engine::UiSystem ui{runtime};
     Automation automation{runtime, platform, ui, prefs};
@@ -127,13 +177,15 @@ EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
 }
 
 int main() {
-    Engine::Random::InitState(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                              static_cast<std::uint64_t>(emscripten_date_now()));
+    const PageOptions options = ReadPageOptions();
+    Engine::Random::InitState(options.seedGiven ? options.seed
+                                                : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                                                      static_cast<std::uint64_t>(emscripten_date_now()));
     try {
         RegisterAllTypes();
         Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
         Engine::TypeRegistry::ResetStatics();
-        g_game = new Game();  // lives as long as the page
+        g_game = new Game(options);  // lives as long as the page
         if (g_game->runtime.SceneCount() == 0)
             throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
         g_game->runtime.ValidateScenes();

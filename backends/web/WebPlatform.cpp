@@ -43,13 +43,13 @@ std::int64_t WebPlatform::UtcNowMs() {
     return static_cast<std::int64_t>(sc_utc_ms());
 }
 
-void WebPlatform::Drive() {
+void WebPlatform::Drive(bool fromStart) {
     if (_driven) return;
-    _realAtDrive = Now();
-    _utcAtDrive = UtcNowMs();
+    _realAtDrive = fromStart ? HeadlessPlatform::Now() : Now();
+    _utcAtDrive = fromStart ? HeadlessPlatform::UtcNowMs() : UtcNowMs();
     _virtualAtDrive = HeadlessPlatform::Now();
     _driven = true;
-    Log::Info("The page's automation drives the game: frames run when it asks");
+    if (!fromStart) Log::Info("The page's automation drives the game: frames run when it asks");
 }
 
 void WebPlatform::OpenURL(const std::string& url) {

@@ -27,7 +27,10 @@ public:
     void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override;
     void StopAudio(std::uint64_t voice) override;
 
-    void Drive();
+    // From now on the driver runs the frames. `fromStart`: before the game has begun, with the
+    // headless program's own clock (time from 0, UTC from 2026-01-01), so that a script and a
+    // seed give the very answers the desktop program gives.
+    void Drive(bool fromStart = false);
     bool Driven() const { return _driven; }
     const CanvasRenderer& Renderer() const { return _renderer; }
 

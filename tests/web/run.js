@@ -20,6 +20,9 @@ const ROOT = path.join(__dirname, '..', '..');
 const BUILD = path.resolve(opt('--build', path.join(ROOT, 'build', 'web')));
 const SHOTS = path.resolve(opt('--shots', path.join(BUILD, 'test-shots')));
 const ONLY = opt('--only', null);
+// The desktop program, for answers to compare: given, else a build of this tree.
+const DESKTOP = opt('--desktop', ['debug', 'release'].map((p) => path.join(ROOT, 'build', p, 'app', 'streamer-career'))
+                                     .find((f) => fs.existsSync(f)) || null);
 const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 function findChromium() {
@@ -285,6 +288,42 @@ test('music waits for the first tap, links open in a new tab, the screen turns w
   await g.until('the game to stand upright again', async () => (await g.get('/Canvas')).rect[3] === 844 * 3);
   await g.tap('NewGameButton');  // taps land where they show, after the turns too
   await g.visible('StartNewGameMenu');
+});
+
+// A whole day by script: the menu, a typed name, a stream with its random audience, a day change,
+// and bad requests. The page and the desktop program, with one seed, must answer it line for line.
+const SCRIPT = [
+  {op: 'screen', width: 1080, height: 1920}, {op: 'frames', count: 2}, {op: 'get', target: 'ContinueButton'},
+  {op: 'tap', target: 'NewGameButton'}, {op: 'type', target: 'ChannelNameInput', text: 'Alphä 🎮'},
+  {op: 'key', key: 'Backspace'}, {op: 'tap', target: 'Difficulty2'}, {op: 'tap', target: 'StartGameButton'},
+  {op: 'frames', count: 2}, {op: 'get', target: 'MoneyLabel'}, {op: 'wait', seconds: 5},
+  {op: 'get', target: 'ClockLabel'}, {op: 'tap', target: 'StreamButton'}, {op: 'wait', seconds: 0.6},
+  {op: 'tap', target: 'StartStreamButton'}, {op: 'frames', count: 30}, {op: 'get', target: 'ViewsLabel'},
+  {op: 'wait', seconds: 16}, {op: 'get', target: 'StreamIncomeLabel'}, {op: 'tap', target: 'CloseStreamButton'},
+  {op: 'wait', seconds: 1}, {op: 'tap', target: 'NextDayButton'}, {op: 'wait', seconds: 2},
+  {op: 'touches', touches: [{id: 0, x: 500, y: 900}, {id: 3, x: 600, y: 1000}]}, {op: 'frames', count: 3},
+  {op: 'touches', touches: []}, {op: 'device', orientation: 'LandscapeLeft'}, {op: 'frames', count: 60},
+  {op: 'device', orientation: 'Portrait'}, {op: 'app', state: 'background'}, {op: 'sleep', seconds: 30},
+  {op: 'app', state: 'foreground'}, {op: 'frames', count: 2}, {op: 'statics'}, {op: 'prefs'}, {op: 'tree'},
+  {op: 'find', text: '$1,000'}, {op: 'tap', x: 5, y: 5}, {op: 'tap', target: 'NoSuchThing'}, {op: 'bogus'},
+  'not json', '[1,2]', {op: 'frames', count: -1}, {op: 'log'},
+].map((r) => typeof r === 'string' ? r : JSON.stringify(r));
+
+test('the page\'s automation gives the desktop program\'s answers, line for line', async (g, url) => {
+  if (!DESKTOP) {
+    console.log('    skipped: no desktop program built (build/debug or build/release)');
+    return;
+  }
+  const desktop = execFileSync(DESKTOP, ['--automation', '--seed', '7', '--prefs', ':memory:', '--assets',
+                                         path.join(ROOT, 'assets')],
+                               {input: SCRIPT.join('\n') + '\n', encoding: 'utf8', stdio: ['pipe', 'pipe', 'ignore']})
+                      .trimEnd().split('\n');
+  assert.equal(desktop.length, SCRIPT.length);
+  await g.open(url + '?automation&seed=7');
+  for (let i = 0; i < SCRIPT.length; i++) {
+    const answer = await g.page.evaluate((l) => window.streamerCareer.automation(l), SCRIPT[i]);
+    assert.equal(answer, desktop[i], `request ${i}: ${SCRIPT[i]}`);
+  }
 });
 
 (async () => {
