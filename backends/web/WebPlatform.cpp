@@ -13,7 +13,7 @@ double sc_now_ms();
 double sc_utc_ms();
 void sc_open_url(const char* url);
 int sc_device_orientation();
-void sc_layout(int landscape, int* width, int* height);
+void sc_layout(int landscape, int device, int* width, int* height);
 int sc_fingers(float* out, int max);
 int sc_pointer(float* out);
 int sc_take_text(char* out, int max);
@@ -82,8 +82,9 @@ void WebPlatform::PumpInput() {
             break;
     }
     _landscape = landscape;
+    _device = device;
     int w = 0, h = 0;
-    sc_layout(landscape, &w, &h);
+    sc_layout(landscape, static_cast<int>(device), &w, &h);
     if (w > 0 && h > 0) Screen::FeedSize(w, h);
 
     if (_driven) {  // the driver's hands and device; the screen stays the page's unless it says
@@ -107,7 +108,7 @@ void WebPlatform::PumpInput() {
 
 void WebPlatform::Present(const DrawList* list) {
     int w = 0, h = 0;
-    sc_layout(_landscape, &w, &h);
+    sc_layout(_landscape, static_cast<int>(_device), &w, &h);
     static const DrawList empty;
     _renderer.Render(list ? *list : empty, h);
 }

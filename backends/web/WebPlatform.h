@@ -40,6 +40,7 @@ private:
     double _realAtDrive = 0, _virtualAtDrive = 0;
     std::int64_t _utcAtDrive = 0;
     bool _landscape = false;
+    DeviceOrientation _device = DeviceOrientation::Portrait;
     std::vector<float> _raw;
     std::vector<Input::RawFinger> _feed;
     std::string _text;

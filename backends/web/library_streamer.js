@@ -9,8 +9,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     measure: null,
     input: null,
-    rotated: false,
-    landscape: -1,
+    rotated: -2,     // the canvas's quarter turns: 0, 1 (clockwise) or -1
     viewW: 0, viewH: 0, dpr: 0,
     cssW: 1, cssH: 1,
     clipDepth: 0,
@@ -75,7 +74,8 @@ mergeInto(LibraryManager.library, {
     // Page pixels to the game's screen pixels (origin at the bottom left), through the canvas's turn.
     toScreen: function(clientX, clientY) {
       var cx = clientX, cy = clientY;
-      if (SC.rotated) { cx = clientY; cy = SC.viewW - clientX; }
+      if (SC.rotated === 1) { cx = clientY; cy = SC.viewW - clientX; }
+      else if (SC.rotated === -1) { cx = SC.viewH - clientY; cy = clientX; }
       var kx = SC.canvas.width / SC.cssW, ky = SC.canvas.height / SC.cssH;
       return [cx * kx, SC.canvas.height - cy * ky];
     },
@@ -317,18 +317,23 @@ mergeInto(LibraryManager.library, {
   // Sizes the canvas to the page in device pixels. When the game stands across the page (it is
   // upright on a sideways page, or the reverse) the canvas is turned a quarter to fit.
   sc_layout__deps: ['$SC'],
-  sc_layout: function(landscape, wPtr, hPtr) {
+  // The turn keeps the game's top where the phone's top is: a quarter back on a phone turned to
+  // the left (landscape-primary), a quarter on one turned to the right; a sideways game on an
+  // upright page is turned a quarter, to be read with the phone turned left.
+  sc_layout: function(landscape, device, wPtr, hPtr) {
     SC.init();
     var vw = window.innerWidth, vh = window.innerHeight, dpr = window.devicePixelRatio || 1;
-    if (vw !== SC.viewW || vh !== SC.viewH || dpr !== SC.dpr || landscape !== SC.landscape) {
-      SC.viewW = vw; SC.viewH = vh; SC.dpr = dpr; SC.landscape = landscape;
-      SC.rotated = (landscape !== 0) !== (vw > vh);
-      SC.cssW = SC.rotated ? vh : vw;
-      SC.cssH = SC.rotated ? vw : vh;
+    var across = (landscape !== 0) !== (vw > vh);
+    var turn = !across ? 0 : vw > vh && device !== 4 ? -1 : 1;
+    if (vw !== SC.viewW || vh !== SC.viewH || dpr !== SC.dpr || turn !== SC.rotated) {
+      SC.viewW = vw; SC.viewH = vh; SC.dpr = dpr; SC.rotated = turn;
+      SC.cssW = turn ? vh : vw;
+      SC.cssH = turn ? vw : vh;
       var c = SC.canvas;
       c.style.width = SC.cssW + 'px';
       c.style.height = SC.cssH + 'px';
-      c.style.transform = SC.rotated ? 'translate(' + vw + 'px, 0) rotate(90deg)' : 'none';
+      c.style.transform = turn === 1 ? 'translate(' + vw + 'px, 0) rotate(90deg)'
+                        : turn === -1 ? 'translate(0, ' + vh + 'px) rotate(-90deg)' : 'none';
       c.width = Math.max(1, Math.round(SC.cssW * dpr));
       c.height = Math.max(1, Math.round(SC.cssH * dpr));
       SC.lastFont = '';
