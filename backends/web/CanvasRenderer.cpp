@@ -53,7 +53,8 @@ void CanvasRenderer::Render(const DrawList& list, int height) {
                 DrawIcon(c, height);
                 break;
             case DrawKind::PushClip:
-                sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w), std::max(0.0f, c.rect.h));
+                sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
+                             std::max(0.0f, c.rect.h));
                 break;
             case DrawKind::PopClip:
                 sc_clip_pop();

@@ -39,7 +39,8 @@ double WebPlatform::Now() {
 
 std::int64_t WebPlatform::UtcNowMs() {
     if (_driven)
-        return _utcAtDrive + static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
+        return _utcAtDrive +
+               static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
     return static_cast<std::int64_t>(sc_utc_ms());
 }
 

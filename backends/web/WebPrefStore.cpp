@@ -66,7 +66,9 @@ bool Decode(const nlohmann::json& j, std::string& out) {
     if (hex.size() % 2) return false;
     out.clear();
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        auto nib = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+        auto nib = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
         const int hi = nib(hex[i]), lo = nib(hex[i + 1]);
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi * 16 + lo);
@@ -108,8 +110,9 @@ PrefStore::PrefStore(std::string path) : _path(std::move(path)) {
     const std::string text(raw);
     std::free(raw);
     nlohmann::json snapshot = nlohmann::json::parse(text, nullptr, false);
-    const bool readable = !snapshot.is_discarded() && snapshot.is_object() && snapshot.value("format", "") == kFormat &&
-                          snapshot.contains("values") && snapshot["values"].is_object();
+    const bool readable = !snapshot.is_discarded() && snapshot.is_object() &&
+                          snapshot.value("format", "") == kFormat && snapshot.contains("values") &&
+                          snapshot["values"].is_object();
     if (!readable) {
         const std::string aside = AsideKey(_path);
         sc_storage_set(aside.c_str(), text.c_str());
