@@ -310,10 +310,7 @@ const SCRIPT = [
 ].map((r) => typeof r === 'string' ? r : JSON.stringify(r));
 
 test('the page\'s automation gives the desktop program\'s answers, line for line', async (g, url) => {
-  if (!DESKTOP) {
-    console.log('    skipped: no desktop program built (build/debug or build/release)');
-    return;
-  }
+  if (!DESKTOP) return 'skipped: no desktop program built (build/debug or build/release)';
   const desktop = execFileSync(DESKTOP, ['--automation', '--seed', '7', '--prefs', ':memory:', '--assets',
                                          path.join(ROOT, 'assets')],
                                {input: SCRIPT.join('\n') + '\n', encoding: 'utf8', stdio: ['pipe', 'pipe', 'ignore']})
@@ -344,9 +341,10 @@ test('the page\'s automation gives the desktop program\'s answers, line for line
       page.on('pageerror', (e) => errors.push(e.message));
       const began = Date.now();
       try {
-        await t.fn(new Game(page), url);
+        const skipped = await t.fn(new Game(page), url);
         assert.deepEqual(errors, [], 'the page threw');
-        console.log(`ok   ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+        if (skipped) console.log(`skip ${t.name}: ${skipped}`);
+        else console.log(`ok   ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
       } catch (e) {
         failed++;
         console.log(`FAIL ${t.name}\n${e.stack}`);
