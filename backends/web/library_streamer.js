@@ -88,18 +88,21 @@ mergeInto(LibraryManager.library, {
       while (SC.fingers.some(function(f) { return f.id === id && !f.lifted; })) id++;
       SC.fingers = SC.fingers.filter(function(f) { return f.pointerId !== e.pointerId; });
       SC.fingers.push({pointerId: e.pointerId, id: id, x: p[0], y: p[1], fed: false, lifted: false});
-      SC.hover = p;
+      if (id === 0) SC.hover = p;
       try { SC.canvas.setPointerCapture(e.pointerId); } catch (err) {}
     },
     onMove: function(e) {
-      var p = SC.toScreen(e.clientX, e.clientY);
-      SC.hover = p;
+      // The pointer rests where finger 0 (or the mouse) last was: that is where it lets go.
+      var p = SC.toScreen(e.clientX, e.clientY), down = false;
       for (var i = 0; i < SC.fingers.length; i++)
         if (SC.fingers[i].pointerId === e.pointerId && !SC.fingers[i].lifted) {
           SC.fingers[i].x = p[0];
           SC.fingers[i].y = p[1];
+          down = true;
+          if (SC.fingers[i].id === 0) SC.hover = p;
           e.preventDefault();
         }
+      if (!down && e.pointerType === 'mouse') SC.hover = p;
     },
     onUp: function(e) {
       var p = SC.toScreen(e.clientX, e.clientY);
@@ -107,6 +110,7 @@ mergeInto(LibraryManager.library, {
         var f = SC.fingers[i];
         if (f.pointerId !== e.pointerId) continue;
         f.x = p[0]; f.y = p[1];
+        if (f.id === 0) SC.hover = p;
         if (f.fed) SC.fingers.splice(i, 1); else f.lifted = true;  // a quick tap still shows a press
         break;
       }
@@ -344,10 +348,11 @@ mergeInto(LibraryManager.library, {
 
   sc_fingers__deps: ['$SC'],
   sc_fingers: function(out, max) {
-    // The pointer is read with this frame's fingers, before a finger lifted since is let go.
+    // The UI's pointer is finger 0 (the first finger down, until it lifts); other fingers are
+    // only fingers. It is read with this frame's fingers, before a finger lifted since is let go.
     var f = null;
     for (var j = 0; j < SC.fingers.length; j++)
-      if (!f || SC.fingers[j].id === 0) { f = SC.fingers[j]; if (f.id === 0) break; }
+      if (SC.fingers[j].id === 0) f = SC.fingers[j];
     SC.pointerNow = f ? [f.x, f.y, 1] : [SC.hover[0], SC.hover[1], 0];
     var n = 0;
     for (var i = 0; i < SC.fingers.length && n < max; i++, n++) {
@@ -361,7 +366,7 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
-  // The UI's pointer: finger 0 while it is down, else the first finger, else the hovering mouse.
+  // The UI's pointer: finger 0 while it is down, else where the mouse hovers, not pressed.
   sc_pointer__deps: ['$SC'],
   sc_pointer: function(out) {
     var p = SC.pointerNow || [0, 0, 0];

@@ -290,6 +290,42 @@ test('music waits for the first tap, links open in a new tab, the screen turns w
   await g.visible('StartNewGameMenu');
 });
 
+test('two fingers keep their ids: the UI\'s pointer is the first finger down, not the last', async (g, url) => {
+  await g.open(url);
+  const size = await g.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  const k = size[0] / PHONE.viewport.width;
+  const [x, y, w, h] = (await g.get('NewGameButton')).rect;
+  const button = [(x + w / 2) / k, (size[1] - (y + h / 2)) / k];
+  const empty = [20, 830];  // the backdrop below the menu
+  // The pointer events a touch screen sends, finger by finger (CDP's touch events lift fingers
+  // by their order, not by their ids, so the fingers are sent as the page receives them).
+  const finger = async (type, id, at) => {
+    await g.page.evaluate(([t, i, p]) => Module.canvas.dispatchEvent(new PointerEvent(t, {
+      pointerId: i, pointerType: 'touch', isPrimary: false, clientX: p[0], clientY: p[1], bubbles: true,
+      cancelable: true})), [type, id, at]);
+    await g.page.waitForTimeout(80);
+  };
+  // A first finger on the backdrop, a second on the button, lifted in either order: no tap.
+  await finger('pointerdown', 11, empty);
+  await finger('pointerdown', 12, button);
+  await finger('pointerup', 12, button);
+  await finger('pointerup', 11, empty);
+  await finger('pointerdown', 13, empty);
+  await finger('pointerdown', 14, button);
+  await finger('pointerup', 13, empty);
+  await finger('pointerup', 14, button);
+  await g.page.waitForTimeout(300);
+  assert.equal((await g.get('StartNewGameMenu')).visible, false, 'the second finger pressed the button');
+  // The first finger on the button: a second finger coming and going does not take its place.
+  await finger('pointerdown', 15, button);
+  await finger('pointerdown', 16, empty);
+  await finger('pointerup', 16, empty);
+  await finger('pointerdown', 17, empty);  // takes the free id 1 again, not 0
+  await finger('pointerup', 15, button);
+  await finger('pointerup', 17, empty);
+  await g.visible('StartNewGameMenu');
+});
+
 // A whole day by script: the menu, a typed name, a stream with its random audience, a day change,
 // and bad requests. The page and the desktop program, with one seed, must answer it line for line.
 const SCRIPT = [
