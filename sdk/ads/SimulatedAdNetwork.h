@@ -45,6 +45,10 @@
 namespace Engine {
 class Runtime;
 }
+namespace Sdk::Sim {
+class OverlayKit;
+struct HouseAds;
+}
 
 namespace Sdk::Ads {
 
@@ -168,6 +172,9 @@ public:
     double DrawLatency();
     std::uint64_t NewOrderKey();
     Engine::Runtime* AttachedRuntime() const;   // main thread
+    Sim::OverlayKit& Overlay();                 // main thread
+    const Sim::HouseAds& Content() const;       // fixed after construction
+    std::string Language() const;
     const std::string& AssetsDir() const;
 
     struct Core;  // shared with the ad objects, which may outlive the network
