@@ -505,8 +505,17 @@ SimulatedAdNetwork::SimulatedAdNetwork(SimulatedAdSettings settings)
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     Detach();
     // Tasks hold the core and the ad objects; stopping the worker first makes sure no handler
-    // runs once the network is gone.
-    _core->scheduler.SetMode(Sim::Mode::Manual);
+    // runs once the network is gone. Then the core lets go of what it holds, so that the ads
+    // still held by the library do not keep one another alive.
+    _core->scheduler.Stop();
+    std::shared_ptr<SimFullScreenBase> showing;
+    std::vector<std::function<void()>> posts;
+    {
+        std::lock_guard lock(_core->m);
+        showing = std::move(_core->showing);
+        posts.swap(_core->mainPosts);
+        _core->banners.clear();
+    }
 }
 
 void SimulatedAdNetwork::Attach(Engine::Runtime& runtime) {
@@ -820,7 +829,10 @@ void SimulatedAdNetwork::MainThreadStep() {
     }
     // The service clock follows the platform's real time (virtual in the headless build), except
     // in the stepped mode, where only the test moves it.
-    if (c.runtime && c.scheduler.GetMode() != Sim::Mode::Manual) c.scheduler.SetClock(Engine::Time::RealtimeSinceStartup());
+    if (c.runtime && c.scheduler.GetMode() != Sim::Mode::Manual) {
+        c.scheduler.SetClock(Engine::Time::RealtimeSinceStartup());
+        if (c.settings.syncWorker) c.scheduler.WaitIdle();
+    }
     if (!c.runtime) return;
 
     // What the drawing must show; compared with what it shows, so a steady frame changes nothing.

@@ -78,6 +78,9 @@ struct SimulatedAdSettings {
     double rewardedCountdown = 5.0;       // seconds until the reward is earned
     std::string language = "en";          // the overlay's texts: en, es, ru
     std::string assetsDir;                // for house ads and layouts; empty: built-in defaults
+    // The frame step waits until the worker has run what the step handed it (callbacks still run
+    // on the worker). The headless program sets it, so that a seeded run repeats frame for frame.
+    bool syncWorker = false;
 
     FormatSettings& For(AdFormat format);
     const FormatSettings& For(AdFormat format) const;

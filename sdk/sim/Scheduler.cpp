@@ -24,15 +24,28 @@ Scheduler::Scheduler(Mode mode) : _mode(ThreadsAvailable() || mode != Mode::Work
     if (_mode == Mode::Worker) StartWorkerLocked();
 }
 
-Scheduler::~Scheduler() {
+Scheduler::~Scheduler() { Stop(); }
+
+void Scheduler::Stop() {
+    std::vector<Task> heap;
+    std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(_m);
         _stopping = true;
+        _mode = Mode::Manual;
+        heap.swap(_heap);
+        ready.swap(_ready);
     }
     _cv.notify_all();
+    _idleCv.notify_all();
 #ifndef SC_SDK_NO_THREADS
-    if (_worker.joinable()) _worker.join();
+    if (_worker.joinable()) {
+        if (_worker.get_id() == std::this_thread::get_id()) _worker.detach();
+        else _worker.join();
+    }
 #endif
+    // `heap` and `ready` go here, outside the lock: their tasks hold ads whose release may
+    // call back into us.
 }
 
 bool Scheduler::ThreadsAvailable() {
@@ -54,6 +67,7 @@ void Scheduler::StartWorkerLocked() {
 void Scheduler::SetMode(Mode mode) {
     {
         std::lock_guard lock(_m);
+        if (_stopping) return;
         if (mode == Mode::Worker && !ThreadsAvailable()) mode = Mode::Main;
         _mode = mode;
         if (_mode == Mode::Worker) StartWorkerLocked();
@@ -68,6 +82,7 @@ Mode Scheduler::GetMode() const {
 
 void Scheduler::Schedule(std::function<void()> task, double delay, std::uint64_t orderKey) {
     std::lock_guard lock(_m);
+    if (_stopping) return;
     double due = _now + std::max(0.0, delay);
     if (orderKey != 0) {
         if (_lastDue.size() > 512) std::erase_if(_lastDue, [&](const auto& kv) { return kv.second <= _now; });

@@ -39,6 +39,8 @@ public:
     int Advance(double seconds) { return SetClock(Now() + seconds); }
     double Now() const;
     std::size_t Pending() const;
+    // Stops the worker (joined) and drops every task not run: nothing runs after it.
+    void Stop();
     // Blocks until the worker has run everything handed to it.
     void WaitIdle();
     // The worker's own thread id (tests check where callbacks ran).
