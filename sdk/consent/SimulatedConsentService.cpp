@@ -210,9 +210,13 @@ bool SimulatedConsentService::TapClose() {
 }
 
 void SimulatedConsentService::RequestConsentInfoUpdate(const ConsentRequestParameters&, UpdateCallback done) {
-    auto impl = _impl;
-    impl->net->Schedule(
-        [impl, done = std::move(done)] {
+    // The tasks hold the service weakly: a service dropped with answers pending is not kept alive
+    // by the network's queue (nor the network by it).
+    std::weak_ptr<Impl> weak = _impl;
+    _impl->net->Schedule(
+        [weak, done = std::move(done)] {
+            auto impl = weak.lock();
+            if (!impl) return;
             std::optional<FormError> error;
             {
                 std::lock_guard lock(impl->m);
@@ -227,7 +231,7 @@ void SimulatedConsentService::RequestConsentInfoUpdate(const ConsentRequestParam
             }
             if (done) done(error);
         },
-        impl->net->DrawLatency(), impl->key);
+        _impl->net->DrawLatency(), _impl->key);
 }
 
 ConsentStatus SimulatedConsentService::GetConsentStatus() const {
@@ -241,9 +245,11 @@ bool SimulatedConsentService::IsConsentFormAvailable() const {
 }
 
 void SimulatedConsentService::LoadConsentForm(FormLoadCallback done) {
-    auto impl = _impl;
-    impl->net->Schedule(
-        [impl, done = std::move(done)] {
+    std::weak_ptr<Impl> weak = _impl;
+    _impl->net->Schedule(
+        [weak, done = std::move(done)] {
+            auto impl = weak.lock();
+            if (!impl) return;
             std::shared_ptr<ConsentForm> form;
             std::optional<FormError> error;
             {
@@ -253,7 +259,7 @@ void SimulatedConsentService::LoadConsentForm(FormLoadCallback done) {
             }
             if (done) done(form, error);
         },
-        impl->net->DrawLatency(), impl->key);
+        _impl->net->DrawLatency(), _impl->key);
 }
 
 ConsentChoice SimulatedConsentService::GetConsentChoice() const {
