@@ -109,6 +109,11 @@ void InterstitialAdManager::HandleUpdate() {
         return;
     }
     if (_status == Status::None && _backoff.Due(Engine::Time::RealtimeSinceStartup())) LoadAd();
+    // A loaded ad that the network no longer lets show (expired) is replaced by a fresh one.
+    if (_status == Status::Ready && _interstitialAd && !_interstitialAd->CanShowAd()) {
+        _status = Status::None;
+        LoadAd();
+    }
 }
 
 }  // namespace KestovaLib::Ads

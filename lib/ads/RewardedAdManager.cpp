@@ -57,6 +57,7 @@ void RewardedAdManager::ShowRewardedAd(ResultCallback callback) {
         auto showing = std::make_shared<Showing>();
         showing->callback = std::move(callback);
         RegisterEventHandlers(_rewardedAd, showing);
+        _showing = true;
         _rewardedAd->Show([inbox = _inbox, showing](Sdk::Ads::Reward reward) {
             inbox->Post([showing, reward] {
                 if (showing->rewarded) return;
@@ -86,6 +87,7 @@ void RewardedAdManager::RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::Re
     };
     ad->OnAdFullScreenContentClosed += [inbox, this, showing] {
         inbox->Post([this, s = showing] {
+            _showing = false;
             LoadRewardedAd(nullptr);
             Log::Info("Rewarded ad full screen content closed.");
             // Closed before the countdown ran out: the request ends without the reward instead of
@@ -98,6 +100,7 @@ void RewardedAdManager::RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::Re
     };
     ad->OnAdFullScreenContentFailed += [inbox, this, showing](Sdk::Ads::AdError error) {
         inbox->Post([this, s = showing, error] {
+            _showing = false;
             if (!s->rewarded && !s->ended) {
                 s->ended = true;
                 if (s->callback) s->callback(RewardedAdStatus::Fail);
@@ -110,7 +113,14 @@ void RewardedAdManager::RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::Re
 
 void RewardedAdManager::HandleUpdate() {
     _inbox->Drain();
-    if (!_loading && !_rewardedAd && _backoff.Due(Engine::Time::RealtimeSinceStartup())) LoadRewardedAd(nullptr);
+    if (_loading || _showing) return;
+    if (!_rewardedAd) {
+        if (_backoff.Due(Engine::Time::RealtimeSinceStartup())) LoadRewardedAd(nullptr);
+        return;
+    }
+    // An ad the network no longer lets show (it expired while the player was away) is replaced,
+    // or the reward control would stay off for the rest of the run.
+    if (!_rewardedAd->CanShowAd()) LoadRewardedAd(nullptr);
 }
 
 }  // namespace KestovaLib::Ads

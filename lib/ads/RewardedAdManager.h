@@ -42,6 +42,7 @@ private:
     std::shared_ptr<Sdk::Ads::RewardedAd> _rewardedAd;
     std::uint64_t _loadSerial = 0;  // completions of an older load than the latest are dropped
     bool _loading = false;
+    bool _showing = false;  // from the show until its close or failure to open
     LoadBackoff _backoff;
     std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
 };

@@ -171,6 +171,27 @@ TEST_F(FormatTest, AFailedRewardedLoadIsTriedAgainSoTheRewardComesBack) {
     EXPECT_TRUE(m.CheckIsReady());
 }
 
+TEST_F(FormatTest, AnAdThatExpiredIsReplacedNotShownForEver) {
+    RewardedAdManager r("unit-r");
+    InterstitialAdManager i("unit-i");
+    Frame(r);
+    Frame(i);
+    ASSERT_TRUE(r.CheckIsReady());
+    ASSERT_TRUE(i.CheckIsReady());
+    net->LastRewarded()->showable = false;
+    net->LastInterstitial()->showable = false;
+    Frame(r, 2);
+    Frame(i, 2);
+    EXPECT_EQ(net->rewardedLoads, 2);
+    EXPECT_EQ(net->interstitialLoads, 2);
+    EXPECT_TRUE(r.CheckIsReady());
+    EXPECT_TRUE(i.CheckIsReady());
+    // A shown ad can't be shown again either, but it is not replaced while on screen.
+    r.ShowRewardedAd(nullptr);
+    Frame(r, 5);
+    EXPECT_EQ(net->rewardedLoads, 2);
+}
+
 TEST_F(FormatTest, AppOpenLoadsFromItsFirstFrameStepNotBefore) {
     AppOpenAdManager m("unit-o");
     EXPECT_EQ(net->appOpenLoads, 0);
