@@ -1,5 +1,7 @@
 #include "app/AdServices.h"
 
+#include <filesystem>
+
 #include "engine/Application.h"
 #include "lib/localization/LocalizationManager.h"
 
@@ -9,7 +11,12 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     const std::string file = assetsDir + "/ads/network.json";
     Sdk::Ads::SimulatedAdSettings settings = Sdk::Ads::SimulatedAdSettings::FromFile(file);
     settings.seed = seed;
+    // The network's own layouts and house ads; a folder of test scenes without them borrows the
+    // game's.
     settings.assetsDir = assetsDir;
+#ifdef SC_SOURCE_ASSETS
+    if (!std::filesystem::exists(assetsDir + "/ads/FullScreenAd.json")) settings.assetsDir = SC_SOURCE_ASSETS;
+#endif
     settings.syncWorker = headless;
     Sdk::Consent::SimulatedConsentSettings consent = Sdk::Consent::SimulatedConsentSettings::FromFile(file);
     consent.storePath = Sdk::Consent::SimulatedConsentSettings::StorePathFor(prefsPath);

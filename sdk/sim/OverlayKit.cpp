@@ -170,6 +170,7 @@ void OverlayKit::Sync(const FullScreenView& view, const BannerViews* banners, co
     if (!banners) return;
     for (auto& b : _banners) DestroyObject(b);
     _banners.clear();
+    if (banners->empty()) return;  // the canvas is made when there is something to draw on it
     Engine::GameObject* canvas = Canvas();
     const auto* cv = canvas->GetComponent<Engine::Canvas>();
     const float scale = cv ? cv->ScaleFactor(_screenW, _screenH) : 1.0f;
