@@ -190,7 +190,8 @@ class SimBanner;
 
 struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     explicit Core(SimulatedAdSettings s)
-        : settings(std::move(s)), scheduler(ToMode(settings.thread)), rng{settings.seed} {
+        : settings(std::move(s)), scheduler(ToMode(settings.thread)), rng{settings.seed},
+          latencyRange{settings.latencyMin, settings.latencyMax} {
         const std::string dir = settings.assetsDir;
         content = HouseAds::Load(dir.empty() ? "" : dir + "/ads/house_ads.json");
     }
@@ -201,6 +202,7 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     Sim::Scheduler scheduler;
     Rng rng;
     HouseAds content;
+    std::pair<double, double> latencyRange;  // as set at the start, for SetLatency(nullopt)
     std::uint64_t nextKey = 1;
     std::uint64_t nextResponse = 1;
 
@@ -550,8 +552,8 @@ void SimulatedAdNetwork::SetLatency(std::optional<double> fixed) {
     if (fixed) {
         _core->settings.latencyMin = _core->settings.latencyMax = *fixed;
     } else {
-        _core->settings.latencyMin = 0.3;
-        _core->settings.latencyMax = 1.2;
+        _core->settings.latencyMin = _core->latencyRange.first;
+        _core->settings.latencyMax = _core->latencyRange.second;
     }
 }
 

@@ -10,7 +10,9 @@
 //   - Thread::Worker: the service's worker thread runs it (the default, like a phone's SDK);
 //   - Thread::Main:   the frame hook runs it on the main thread (and a build without threads);
 //   - Thread::Manual: nothing runs it until a test calls `RunDue()` / `Advance()` on its own thread.
-// Events of one ad object keep their order (reward before closed, opened before closed).
+// Events of one ad object keep their order (reward before closed, opened before closed). The
+// app-state notifier is a platform notification, not a network answer: it comes on the callback
+// thread at the next step, without a latency.
 //
 // Deterministic mode for tests (no runtime needed for the logic):
 //
@@ -126,7 +128,7 @@ public:
 
     // Settings at run time (any thread): apply to requests and shows made from now on.
     void SetFormat(AdFormat format, const FormatSettings& settings);
-    void SetLatency(std::optional<double> fixedSeconds);  // nullopt: back to the range
+    void SetLatency(std::optional<double> fixedSeconds);  // nullopt: back to the range it started with
     void SetCallbackThread(CallbackThread thread);        // Worker falls back to Main without threads
     void SetLanguage(const std::string& language);
     SimulatedAdSettings Settings() const;
