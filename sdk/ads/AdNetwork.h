@@ -249,7 +249,7 @@ public:
     virtual void LoadAppOpenAd(const std::string& adUnitId, Engine::ScreenOrientation orientation,
                                const AdRequest& request, LoadCallback<AppOpenAd> done) = 0;
 
-    // Banners.
+    // Banners. These two read the screen's size and orientation: call them on the main thread.
     virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                          AdPosition position) = 0;
     // The anchored adaptive size for the current screen orientation at `width` dp

@@ -405,7 +405,8 @@ class SimBanner final : public BannerView, public std::enable_shared_from_this<S
 public:
     SimBanner(std::shared_ptr<SimulatedAdNetwork::Core> core, std::string unit, AdSize size, AdPosition position,
               std::uint64_t key)
-        : core(std::move(core)), unit(std::move(unit)), size(size), position(position), key(key) {}
+        : core(std::move(core)), unit(std::move(unit)), size(size), position(position), key(key),
+          density(Density()) {}
 
     const std::string& GetAdUnitId() const override { return unit; }
 
@@ -461,17 +462,17 @@ public:
         destroyed = true;
         ++core->bannerGeneration;
     }
-    float GetHeightInPixels() const override { return static_cast<float>(size.Height) * Density(size); }
-    float GetWidthInPixels() const override {
-        return static_cast<float>(size.Width) * Density(size);
-    }
+    // Measured on the screen the banner was made for, like a phone's banner view: readable from
+    // any thread.
+    float GetHeightInPixels() const override { return static_cast<float>(size.Height) * density; }
+    float GetWidthInPixels() const override { return static_cast<float>(size.Width) * density; }
     std::shared_ptr<const ResponseInfo> GetResponseInfo() const override {
         std::lock_guard lock(core->m);
         return info;
     }
 
     // One dp in pixels on the current screen.
-    static float Density(const AdSize&) {
+    static float Density() {
         const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
         return static_cast<float>(w) / (w > h ? 640.0f : 360.0f);
     }
@@ -489,6 +490,7 @@ public:
     const AdSize size;
     const AdPosition position;
     const std::uint64_t key;
+    const float density;
     // Guarded by core->m.
     bool loaded = false, shown = false, destroyed = false, test = false;
     int contentIndex = -1;
