@@ -312,3 +312,20 @@ TEST(SimulatedNetworkSettings, TheShippedFileAndItsHouseAdsLoad) {
     with.assetsDir = SC_ASSETS_DIR;
     EXPECT_NO_THROW(SimulatedAdNetwork{with});
 }
+
+TEST(SimulatedNetworkSettings, ABadHouseAdNamesItsFieldToo) {
+    Engine::Testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/ads");
+    std::ofstream(dir.Path() + "/ads/house_ads.json")
+        << R"({"ads": [{"id": "x", "formats": ["banner"], "title": {"en": "a", "es": "b", "ru": "c"},
+                        "body": {"en": "a", "es": "b", "ru": "c"}, "cta": {"en": "a", "es": "b", "ru": "c"},
+                        "url": "file:///etc/passwd"}]})";
+    SimulatedAdSettings s;
+    s.assetsDir = dir.Path();
+    try {
+        SimulatedAdNetwork net(s);
+        ADD_FAILURE() << "no error";
+    } catch (const Engine::DataError& e) {
+        EXPECT_STREQ(e.what(), "house_ads.json: ads[0].url: expected an http or https address");
+    }
+}
