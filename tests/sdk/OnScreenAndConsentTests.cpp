@@ -29,9 +29,10 @@ struct Screen {
         "children":[{"name":"GameButton","rect":{"stretch":true},"components":[{"type":"Image"},{"type":"Button"}]}]}]})",
                 ":memory:", SC_ASSETS_DIR};
     std::shared_ptr<SimulatedAdNetwork> net;
-    Screen() {
+    explicit Screen(CallbackThread thread = CallbackThread::Main) {
         SimulatedAdSettings s;
-        s.thread = CallbackThread::Main;
+        s.thread = thread;
+        s.syncWorker = true;  // as the headless program runs it
         s.latencyMin = s.latencyMax = 0.25;
         s.assetsDir = SC_ASSETS_DIR;
         net = std::make_shared<SimulatedAdNetwork>(s);
@@ -104,28 +105,31 @@ TEST(AdsOnScreen, AnAppOpenAdContinuesToTheGameAndAClickOpensItsAddress) {
 }
 
 TEST(AdsOnScreen, ABannerTakesItsStripAndASteadyFrameWithItAllocatesNothing) {
-    Screen s;
-    auto size = s.net->GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
-    auto banner = s.net->CreateBannerView("kvads-1/1", size, AdPosition::Bottom);
-    banner->LoadAd({});
-    banner->Show();
-    s.world.RunSeconds(0.5f);
-    auto* o = s.Find("BannerAd");
-    ASSERT_TRUE(o);
-    s.world.RunFrames(2);
-    const auto& rect = Engine::RectTransform::Of(*o)->ScreenRect();
-    EXPECT_FLOAT_EQ(rect.h, banner->GetHeightInPixels());
-    EXPECT_FLOAT_EQ(rect.w, static_cast<float>(Engine::Screen::Width()));
-    EXPECT_FLOAT_EQ(rect.y, 0);
+    for (CallbackThread thread : {CallbackThread::Main, CallbackThread::Worker}) {
+        SCOPED_TRACE(ToString(thread));
+        Screen s(thread);
+        auto size = s.net->GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
+        auto banner = s.net->CreateBannerView("kvads-1/1", size, AdPosition::Bottom);
+        banner->LoadAd({});
+        banner->Show();
+        s.world.RunSeconds(0.5f);
+        auto* o = s.Find("BannerAd");
+        ASSERT_TRUE(o);
+        s.world.RunFrames(2);
+        const auto& rect = Engine::RectTransform::Of(*o)->ScreenRect();
+        EXPECT_FLOAT_EQ(rect.h, banner->GetHeightInPixels());
+        EXPECT_FLOAT_EQ(rect.w, static_cast<float>(Engine::Screen::Width()));
+        EXPECT_FLOAT_EQ(rect.y, 0);
 
-    s.world.RunFrames(30);
-    const auto before = Engine::Testing::AllocationCount();
-    s.world.RunFrames(60);
-    EXPECT_EQ(Engine::Testing::AllocationCount(), before);
+        s.world.RunFrames(30);
+        const auto before = Engine::Testing::AllocationCount();
+        s.world.RunFrames(60);
+        EXPECT_EQ(Engine::Testing::AllocationCount(), before);
 
-    banner->Destroy();
-    s.world.RunFrames(1);
-    EXPECT_EQ(s.Find("BannerAd"), nullptr);
+        banner->Destroy();
+        s.world.RunFrames(1);
+        EXPECT_EQ(s.Find("BannerAd"), nullptr);
+    }
 }
 
 // ---- consent ---------------------------------------------------------------------------------
