@@ -1,7 +1,7 @@
 #include "sdk/ads/AdNetwork.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <mutex>
 
 namespace Sdk::Ads {
@@ -19,13 +19,20 @@ const char* ToString(AppState state) { return state == AppState::Foreground ? "F
 
 const char* ToString(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return "Top";
-        case AdPosition::Bottom: return "Bottom";
-        case AdPosition::TopLeft: return "TopLeft";
-        case AdPosition::TopRight: return "TopRight";
-        case AdPosition::BottomLeft: return "BottomLeft";
-        case AdPosition::BottomRight: return "BottomRight";
-        case AdPosition::Center: return "Center";
+        case AdPosition::Top:
+            return "Top";
+        case AdPosition::Bottom:
+            return "Bottom";
+        case AdPosition::TopLeft:
+            return "TopLeft";
+        case AdPosition::TopRight:
+            return "TopRight";
+        case AdPosition::BottomLeft:
+            return "BottomLeft";
+        case AdPosition::BottomRight:
+            return "BottomRight";
+        case AdPosition::Center:
+            return "Center";
     }
     return "Bottom";
 }
@@ -73,7 +80,9 @@ public:
     std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size, AdPosition) override {
         return std::make_shared<NullBanner>(unit, size);
     }
-    AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int) override { return AdSize::Banner(); }
+    AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int) override {
+        return AdSize::Banner();
+    }
     std::string DeviceId() const override { return "00000000000000000000000000000000"; }
 
 private:

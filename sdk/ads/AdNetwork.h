@@ -50,8 +50,8 @@ public:
     static constexpr int InvalidRequest = 1;
     static constexpr int NetworkError = 2;
     static constexpr int NoFill = 3;
-    static constexpr int AlreadyUsed = 4;     // show of an ad already shown or destroyed
-    static constexpr int NotReady = 5;        // show refused by the network
+    static constexpr int AlreadyUsed = 4;  // show of an ad already shown or destroyed
+    static constexpr int NotReady = 5;     // show refused by the network
     static constexpr int AppNotForeground = 6;
 
 private:
@@ -66,8 +66,10 @@ class ResponseInfo {
 public:
     ResponseInfo() = default;
     ResponseInfo(std::string responseId, std::string adapter, std::string adUnitId, bool testAd)
-        : _responseId(std::move(responseId)), _adapter(std::move(adapter)),
-          _adUnitId(std::move(adUnitId)), _testAd(testAd) {}
+        : _responseId(std::move(responseId)),
+          _adapter(std::move(adapter)),
+          _adUnitId(std::move(adUnitId)),
+          _testAd(testAd) {}
     const std::string& GetResponseId() const { return _responseId; }
     const std::string& GetMediationAdapterClassName() const { return _adapter; }
     const std::string& GetAdUnitId() const { return _adUnitId; }
@@ -90,8 +92,8 @@ struct AdValue {
 
 // The reward of a rewarded ad.
 struct Reward {
-    std::string Type;    // "coins"
-    double Amount = 0;   // 1
+    std::string Type;   // "coins"
+    double Amount = 0;  // 1
 };
 
 // What initialization reports. The Parts do not examine it.
@@ -122,7 +124,7 @@ struct AdSize {
     Type AdType = Type::Standard;
     Engine::ScreenOrientation Orientation = Engine::ScreenOrientation::Portrait;  // adaptive only
 
-    static AdSize Banner() { return {320, 50, Type::Standard}; }          // the standard banner
+    static AdSize Banner() { return {320, 50, Type::Standard}; }  // the standard banner
     static AdSize MediumRectangle() { return {300, 250, Type::Standard}; }
     bool operator==(const AdSize&) const = default;
 };

@@ -1,10 +1,10 @@
 #include "sdk/ads/SimulatedAdNetwork.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fmt/format.h>
 #include <mutex>
 
 #include "engine/Application.h"
@@ -29,10 +29,14 @@ using Sim::HouseAds;
 
 const char* ToString(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "appOpen";
-        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "appOpen";
+        case AdFormat::Banner:
+            return "banner";
     }
     return "interstitial";
 }
@@ -45,19 +49,26 @@ std::optional<AdFormat> ParseAdFormat(std::string_view text) {
 
 const char* ToString(CallbackThread thread) {
     switch (thread) {
-        case CallbackThread::Worker: return "worker";
-        case CallbackThread::Main: return "main";
-        case CallbackThread::Manual: return "manual";
+        case CallbackThread::Worker:
+            return "worker";
+        case CallbackThread::Main:
+            return "main";
+        case CallbackThread::Manual:
+            return "manual";
     }
     return "worker";
 }
 
 FormatSettings& SimulatedAdSettings::For(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return interstitial;
-        case AdFormat::Rewarded: return rewarded;
-        case AdFormat::AppOpen: return appOpen;
-        case AdFormat::Banner: return banner;
+        case AdFormat::Interstitial:
+            return interstitial;
+        case AdFormat::Rewarded:
+            return rewarded;
+        case AdFormat::AppOpen:
+            return appOpen;
+        case AdFormat::Banner:
+            return banner;
     }
     return interstitial;
 }
@@ -84,7 +95,8 @@ bool ReadBool(const Engine::Json& j, const std::string& file, const std::string&
 }
 
 bool IsHex32(const std::string& s) {
-    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return s.size() == 32 && std::all_of(s.begin(), s.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -95,7 +107,8 @@ SimulatedAdSettings SimulatedAdSettings::FromFile(const std::string& path) {
     const std::string file = std::filesystem::path(path).filename().string();
     const Engine::Json doc = Sim::ReadJsonFile(path);
     if (!doc.is_object()) Bad(file, "(top)", "expected an object");
-    static const char* known[] = {"latency", "thread", "seed", "deviceId", "formats", "interstitialCloseDelay",
+    static const char* known[] = {"latency",           "thread",  "seed",
+                                  "deviceId",          "formats", "interstitialCloseDelay",
                                   "rewardedCountdown", "consent"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
@@ -115,9 +128,12 @@ SimulatedAdSettings SimulatedAdSettings::FromFile(const std::string& path) {
     }
     if (doc.contains("thread")) {
         const auto& t = doc["thread"];
-        if (t == "worker") s.thread = CallbackThread::Worker;
-        else if (t == "main") s.thread = CallbackThread::Main;
-        else Bad(file, "thread", "expected \"worker\" or \"main\"");
+        if (t == "worker")
+            s.thread = CallbackThread::Worker;
+        else if (t == "main")
+            s.thread = CallbackThread::Main;
+        else
+            Bad(file, "thread", "expected \"worker\" or \"main\"");
     }
     if (doc.contains("seed")) {
         if (!doc["seed"].is_number_unsigned()) Bad(file, "seed", "expected a whole number");
@@ -143,13 +159,17 @@ SimulatedAdSettings SimulatedAdSettings::FromFile(const std::string& path) {
             FormatSettings& f = s.For(*format);
             for (auto k = it.value().begin(); k != it.value().end(); ++k) {
                 const std::string field = at + "." + k.key();
-                if (k.key() == "fill") f.fill = ReadBool(k.value(), file, field);
-                else if (k.key() == "failToOpen") f.failToOpen = ReadBool(k.value(), file, field);
-                else if (k.key() == "latency") f.latency = ReadSeconds(k.value(), file, field);
+                if (k.key() == "fill")
+                    f.fill = ReadBool(k.value(), file, field);
+                else if (k.key() == "failToOpen")
+                    f.failToOpen = ReadBool(k.value(), file, field);
+                else if (k.key() == "latency")
+                    f.latency = ReadSeconds(k.value(), file, field);
                 else if (k.key() == "error") {
                     if (!k.value().is_string()) Bad(file, field, "expected a text");
                     f.error = k.value().get<std::string>();
-                } else Bad(file, field, "unknown setting (fill, error, failToOpen, latency)");
+                } else
+                    Bad(file, field, "unknown setting (fill, error, failToOpen, latency)");
             }
         }
     }
@@ -176,9 +196,12 @@ enum class Phase { Pending, Loaded, Showing, Used, Destroyed };
 
 Sim::Mode ToMode(CallbackThread t) {
     switch (t) {
-        case CallbackThread::Worker: return Sim::Mode::Worker;
-        case CallbackThread::Main: return Sim::Mode::Main;
-        case CallbackThread::Manual: return Sim::Mode::Manual;
+        case CallbackThread::Worker:
+            return Sim::Mode::Worker;
+        case CallbackThread::Main:
+            return Sim::Mode::Main;
+        case CallbackThread::Manual:
+            return Sim::Mode::Manual;
     }
     return Sim::Mode::Worker;
 }
@@ -190,7 +213,9 @@ class SimBanner;
 
 struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     explicit Core(SimulatedAdSettings s)
-        : settings(std::move(s)), scheduler(ToMode(settings.thread)), rng{settings.seed},
+        : settings(std::move(s)),
+          scheduler(ToMode(settings.thread)),
+          rng{settings.seed},
           latencyRange{settings.latencyMin, settings.latencyMax} {
         const std::string dir = settings.assetsDir;
         content = HouseAds::Load(dir.empty() ? "" : dir + "/ads/house_ads.json");
@@ -257,9 +282,15 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
 class SimFullScreenBase : public std::enable_shared_from_this<SimFullScreenBase> {
 public:
     SimFullScreenBase(std::shared_ptr<SimulatedAdNetwork::Core> core, AdFormat format, std::string unit,
-                      std::shared_ptr<const ResponseInfo> info, int contentIndex, bool test, std::uint64_t key)
-        : core(std::move(core)), format(format), unit(std::move(unit)), info(std::move(info)),
-          contentIndex(contentIndex), test(test), key(key) {}
+                      std::shared_ptr<const ResponseInfo> info, int contentIndex, bool test,
+                      std::uint64_t key)
+        : core(std::move(core)),
+          format(format),
+          unit(std::move(unit)),
+          info(std::move(info)),
+          contentIndex(contentIndex),
+          test(test),
+          key(key) {}
     virtual ~SimFullScreenBase() {
         // Dropped while still loaded: no longer counted (no lock: this may run anywhere).
         if (phase == Phase::Loaded) core->loaded[static_cast<int>(format)].fetch_sub(1);
@@ -274,8 +305,8 @@ public:
     const int contentIndex;
     const bool test;
     const std::uint64_t key;
-    Phase phase = Phase::Pending;           // guarded by core->m
-    std::function<void(Reward)> onReward;   // guarded by core->m
+    Phase phase = Phase::Pending;          // guarded by core->m
+    std::function<void(Reward)> onReward;  // guarded by core->m
     Reward reward{"coins", 1};
 
     void ShowCommon();
@@ -403,9 +434,13 @@ void SimRewardedAd::EarnReward() {
 
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
 public:
-    SimBanner(std::shared_ptr<SimulatedAdNetwork::Core> core, std::string unit, AdSize size, AdPosition position,
-              std::uint64_t key)
-        : core(std::move(core)), unit(std::move(unit)), size(size), position(position), key(key),
+    SimBanner(std::shared_ptr<SimulatedAdNetwork::Core> core, std::string unit, AdSize size,
+              AdPosition position, std::uint64_t key)
+        : core(std::move(core)),
+          unit(std::move(unit)),
+          size(size),
+          position(position),
+          key(key),
           density(Density()) {}
 
     const std::string& GetAdUnitId() const override { return unit; }
@@ -418,15 +453,18 @@ public:
         const auto& fs = c.settings.banner;
         const double lat = c.LatencyLocked(fs.latency);
         std::optional<AdError> error;
-        if (unit.empty()) error = AdError(AdError::InvalidRequest, "Invalid ad unit id.");
-        else if (!fs.error.empty()) error = AdError(AdError::NetworkError, fs.error);
-        else if (!fs.fill) error = AdError(AdError::NoFill, "No fill.");
+        if (unit.empty())
+            error = AdError(AdError::InvalidRequest, "Invalid ad unit id.");
+        else if (!fs.error.empty())
+            error = AdError(AdError::NetworkError, fs.error);
+        else if (!fs.fill)
+            error = AdError(AdError::NoFill, "No fill.");
         const bool test = c.IsTestLocked(unit);
         const auto ads = c.content.For("banner");
         const int index = ads.empty() ? -1 : ads[c.rng.Next() % ads.size()];
         const std::int64_t micros = 100 + static_cast<std::int64_t>(c.rng.Next() % 2000);
-        auto info = std::make_shared<ResponseInfo>(fmt::format("sim-{}", c.nextResponse++), "SimulatedHouseAds",
-                                                   unit, test);
+        auto info = std::make_shared<ResponseInfo>(fmt::format("sim-{}", c.nextResponse++),
+                                                   "SimulatedHouseAds", unit, test);
         c.loading[3].fetch_add(1);
         lock.unlock();
         c.Schedule(
@@ -500,7 +538,8 @@ public:
 // ---- the network -----------------------------------------------------------------------------
 
 bool SimulatedAdNetwork::IsTestUnit(const std::string& id) {
-    return id == TestBannerUnit || id == TestInterstitialUnit || id == TestRewardedUnit || id == TestAppOpenUnit;
+    return id == TestBannerUnit || id == TestInterstitialUnit || id == TestRewardedUnit ||
+           id == TestAppOpenUnit;
 }
 
 SimulatedAdNetwork::SimulatedAdNetwork(SimulatedAdSettings settings)
@@ -578,7 +617,8 @@ void SimulatedAdNetwork::SetLanguage(const std::string& language) {
 SimulatedAdSettings SimulatedAdNetwork::Settings() const {
     std::lock_guard lock(_core->m);
     SimulatedAdSettings s = _core->settings;
-    if (s.thread == CallbackThread::Worker && !Sim::Scheduler::ThreadsAvailable()) s.thread = CallbackThread::Main;
+    if (s.thread == CallbackThread::Worker && !Sim::Scheduler::ThreadsAvailable())
+        s.thread = CallbackThread::Main;
     return s;
 }
 
@@ -597,8 +637,10 @@ AdNetworkState SimulatedAdNetwork::State() const {
     if (c.showing) {
         st.showing = ToString(c.showing->format);
         st.showingFor = c.scheduler.Now() - c.shownAt;
-        st.closeVisible = c.showing->format != AdFormat::Interstitial || st.showingFor >= c.settings.interstitialCloseDelay;
-        st.rewardEarned = c.showing->format == AdFormat::Rewarded && st.showingFor >= c.settings.rewardedCountdown;
+        st.closeVisible =
+            c.showing->format != AdFormat::Interstitial || st.showingFor >= c.settings.interstitialCloseDelay;
+        st.rewardEarned =
+            c.showing->format == AdFormat::Rewarded && st.showingFor >= c.settings.rewardedCountdown;
     }
     for (auto& w : c.banners) {
         auto b = w.lock();
@@ -611,7 +653,8 @@ AdNetworkState SimulatedAdNetwork::State() const {
     }
     st.initialized = c.initialized;
     st.thread = ToString(c.settings.thread);
-    if (c.settings.thread == CallbackThread::Worker && !Sim::Scheduler::ThreadsAvailable()) st.thread = "main";
+    if (c.settings.thread == CallbackThread::Worker && !Sim::Scheduler::ThreadsAvailable())
+        st.thread = "main";
     return st;
 }
 
@@ -642,7 +685,8 @@ bool SimulatedAdNetwork::TapClose() {
         std::lock_guard lock(c.m);
         if (!c.showing) return false;
         const double shownFor = c.scheduler.Now() - c.shownAt;
-        if (c.showing->format == AdFormat::Interstitial && shownFor < c.settings.interstitialCloseDelay) return false;
+        if (c.showing->format == AdFormat::Interstitial && shownFor < c.settings.interstitialCloseDelay)
+            return false;
         ad = std::move(c.showing);
         ad->phase = Phase::Used;
         c.closedAt = c.scheduler.Now();
@@ -736,24 +780,27 @@ void SimulatedAdNetwork::NotifyAppState(AppState state) {
 namespace {
 
 template <class Ad, class Public>
-void LoadFullScreen(const std::shared_ptr<SimulatedAdNetwork::Core>& core, AdFormat format, const std::string& unit,
-                    LoadCallback<Public> done) {
+void LoadFullScreen(const std::shared_ptr<SimulatedAdNetwork::Core>& core, AdFormat format,
+                    const std::string& unit, LoadCallback<Public> done) {
     auto& c = *core;
     std::unique_lock lock(c.m);
     const FormatSettings& fs = c.settings.For(format);
     const double lat = c.LatencyLocked(fs.latency);
     std::optional<AdError> error;
-    if (unit.empty()) error = AdError(AdError::InvalidRequest, "Invalid ad unit id.");
-    else if (!fs.error.empty()) error = AdError(AdError::NetworkError, fs.error);
-    else if (!fs.fill) error = AdError(AdError::NoFill, "No fill.");
+    if (unit.empty())
+        error = AdError(AdError::InvalidRequest, "Invalid ad unit id.");
+    else if (!fs.error.empty())
+        error = AdError(AdError::NetworkError, fs.error);
+    else if (!fs.fill)
+        error = AdError(AdError::NoFill, "No fill.");
     std::shared_ptr<Ad> ad;
     const std::uint64_t key = c.NewKeyLocked();
     if (!error) {
         const bool test = c.IsTestLocked(unit);
         const auto ads = c.content.For(ToString(format));
         const int index = ads.empty() ? -1 : ads[c.rng.Next() % ads.size()];
-        auto info = std::make_shared<ResponseInfo>(fmt::format("sim-{}", c.nextResponse++), "SimulatedHouseAds",
-                                                   unit, test);
+        auto info = std::make_shared<ResponseInfo>(fmt::format("sim-{}", c.nextResponse++),
+                                                   "SimulatedHouseAds", unit, test);
         ad = std::make_shared<Ad>(core, format, unit, std::move(info), index, test, key);
     }
     c.loading[static_cast<int>(format)].fetch_add(1);
@@ -780,7 +827,8 @@ void SimulatedAdNetwork::LoadInterstitialAd(const std::string& unit, const AdReq
     LoadFullScreen<SimInterstitialAd, InterstitialAd>(_core, AdFormat::Interstitial, unit, std::move(done));
 }
 
-void SimulatedAdNetwork::LoadRewardedAd(const std::string& unit, const AdRequest&, LoadCallback<RewardedAd> done) {
+void SimulatedAdNetwork::LoadRewardedAd(const std::string& unit, const AdRequest&,
+                                        LoadCallback<RewardedAd> done) {
     LoadFullScreen<SimRewardedAd, RewardedAd>(_core, AdFormat::Rewarded, unit, std::move(done));
 }
 
@@ -791,7 +839,8 @@ void SimulatedAdNetwork::LoadAppOpenAd(const std::string& unit, Engine::ScreenOr
 
 std::shared_ptr<BannerView> SimulatedAdNetwork::CreateBannerView(const std::string& unit, AdSize size,
                                                                  AdPosition position) {
-    if (size.Width == AdSize::FullWidth) size = GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(size.Width);
+    if (size.Width == AdSize::FullWidth)
+        size = GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(size.Width);
     std::lock_guard lock(_core->m);
     auto banner = std::make_shared<SimBanner>(_core, unit, size, position, _core->NewKeyLocked());
     std::erase_if(_core->banners, [](const auto& w) { return w.expired(); });
@@ -809,7 +858,8 @@ AdSize SimulatedAdNetwork::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWith
     const int height = landscape ? std::clamp(static_cast<int>(std::lround(width * 0.08)), 32, 90)
                                  : std::clamp(static_cast<int>(std::lround(width * 0.15625)), 50, 90);
     AdSize s{width, height, AdSize::Type::AnchoredAdaptive};
-    s.Orientation = landscape ? Engine::ScreenOrientation::LandscapeLeft : Engine::ScreenOrientation::Portrait;
+    s.Orientation =
+        landscape ? Engine::ScreenOrientation::LandscapeLeft : Engine::ScreenOrientation::Portrait;
     return s;
 }
 
@@ -869,8 +919,8 @@ void SimulatedAdNetwork::MainThreadStep() {
             for (auto& w : c.banners) {
                 auto b = w.lock();
                 if (!b || !b->VisibleLocked()) continue;
-                banners->push_back({b->key, static_cast<int>(b->position), b->size.Width, b->GetWidthInPixels(),
-                                    b->GetHeightInPixels(), b->contentIndex, b->test});
+                banners->push_back({b->key, static_cast<int>(b->position), b->size.Width,
+                                    b->GetWidthInPixels(), b->GetHeightInPixels(), b->contentIndex, b->test});
             }
             c.overlay.SetBannerGeneration(c.bannerGeneration);
         }

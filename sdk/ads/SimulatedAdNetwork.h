@@ -50,7 +50,7 @@ class Runtime;
 namespace Sdk::Sim {
 class OverlayKit;
 struct HouseAds;
-}
+}  // namespace Sdk::Sim
 
 namespace Sdk::Ads {
 
@@ -63,9 +63,9 @@ const char* ToString(CallbackThread thread);  // "worker", "main", "manual"
 
 // What happens to a format's requests.
 struct FormatSettings {
-    bool fill = true;            // false: loads fail with "No fill."
-    std::string error;           // not empty: loads fail with this text
-    bool failToOpen = false;     // shows fail to open (full-screen formats)
+    bool fill = true;               // false: loads fail with "No fill."
+    std::string error;              // not empty: loads fail with this text
+    bool failToOpen = false;        // shows fail to open (full-screen formats)
     std::optional<double> latency;  // a fixed latency for this format; else the network's range
 };
 
@@ -73,7 +73,7 @@ struct SimulatedAdSettings {
     double latencyMin = 0.3;  // seconds; each completion's latency is drawn in [min, max]
     double latencyMax = 1.2;
     CallbackThread thread = CallbackThread::Worker;
-    std::uint64_t seed = 1;   // the latency and paid-value draws
+    std::uint64_t seed = 1;  // the latency and paid-value draws
     std::string deviceId = "5A0C9E2B7D4F41838C6E1B9A2F7D3E05";
     FormatSettings interstitial, rewarded, appOpen, banner;
     double interstitialCloseDelay = 3.0;  // seconds until the close control shows
@@ -95,16 +95,16 @@ struct SimulatedAdSettings {
 // What the automation protocol and tests can read back.
 struct AdNetworkState {
     struct Format {
-        int loaded = 0;    // loaded ads not yet shown or destroyed
-        int loading = 0;   // loads not yet answered
+        int loaded = 0;   // loaded ads not yet shown or destroyed
+        int loading = 0;  // loads not yet answered
     };
     Format interstitial, rewarded, appOpen, banner;
-    std::string showing;          // "", or the format of the full-screen ad on screen
-    double showingFor = 0;        // seconds since it came on screen
+    std::string showing;    // "", or the format of the full-screen ad on screen
+    double showingFor = 0;  // seconds since it came on screen
     bool closeVisible = false;
     bool rewardEarned = false;
-    int bannersShown = 0;         // banners on screen
-    float bannerTopPixels = 0;    // the strips that shown banners take, for the game's layout
+    int bannersShown = 0;       // banners on screen
+    float bannerTopPixels = 0;  // the strips that shown banners take, for the game's layout
     float bannerBottomPixels = 0;
     bool initialized = false;
     std::string thread;
@@ -139,15 +139,15 @@ public:
     // the clock. `RunDue` runs what is due now. Both return how many tasks ran.
     int Advance(double seconds);
     int RunDue();
-    double Now() const;              // the service clock
+    double Now() const;  // the service clock
     std::size_t PendingTasks() const;
     // Blocks until the worker has run everything that is due (tests in Worker mode).
     void WaitIdle();
 
     // What a player's taps do (also called by the on-screen controls).
-    bool TapClose();     // false when no close control is on screen
-    bool TapAd();        // the full-screen ad's click area: opens its address, raises clicked
-    bool TapBanner();    // the first shown banner
+    bool TapClose();   // false when no close control is on screen
+    bool TapAd();      // the full-screen ad's click area: opens its address, raises clicked
+    bool TapBanner();  // the first shown banner
 
     // The frame hook's step (the runtime calls it; tests without a runtime may call it too).
     void MainThreadStep();
@@ -176,9 +176,9 @@ public:
     void PostMain(std::function<void()> task);
     double DrawLatency();
     std::uint64_t NewOrderKey();
-    Engine::Runtime* AttachedRuntime() const;   // main thread
-    Sim::OverlayKit& Overlay();                 // main thread
-    const Sim::HouseAds& Content() const;       // fixed after construction
+    Engine::Runtime* AttachedRuntime() const;  // main thread
+    Sim::OverlayKit& Overlay();                // main thread
+    const Sim::HouseAds& Content() const;      // fixed after construction
     std::string Language() const;
     const std::string& AssetsDir() const;
 

@@ -7,19 +7,26 @@ namespace Sdk::Consent {
 
 const char* ToString(ConsentStatus status) {
     switch (status) {
-        case ConsentStatus::Unknown: return "Unknown";
-        case ConsentStatus::Required: return "Required";
-        case ConsentStatus::NotRequired: return "NotRequired";
-        case ConsentStatus::Obtained: return "Obtained";
+        case ConsentStatus::Unknown:
+            return "Unknown";
+        case ConsentStatus::Required:
+            return "Required";
+        case ConsentStatus::NotRequired:
+            return "NotRequired";
+        case ConsentStatus::Obtained:
+            return "Obtained";
     }
     return "Unknown";
 }
 
 const char* ToString(ConsentChoice choice) {
     switch (choice) {
-        case ConsentChoice::None: return "None";
-        case ConsentChoice::Accepted: return "Accepted";
-        case ConsentChoice::Declined: return "Declined";
+        case ConsentChoice::None:
+            return "None";
+        case ConsentChoice::Accepted:
+            return "Accepted";
+        case ConsentChoice::Declined:
+            return "Declined";
     }
     return "None";
 }

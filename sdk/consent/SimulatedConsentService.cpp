@@ -1,9 +1,9 @@
 #include "sdk/consent/SimulatedConsentService.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "engine/Log.h"
 #include "sdk/sim/HouseAds.h"
@@ -70,8 +70,10 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
         try {
             const auto doc = Sim::ReadJsonFile(settings.storePath);
             const auto c = doc.value("choice", std::string());
-            if (c == "Accepted") choice = ConsentChoice::Accepted;
-            else if (c == "Declined") choice = ConsentChoice::Declined;
+            if (c == "Accepted")
+                choice = ConsentChoice::Accepted;
+            else if (c == "Declined")
+                choice = ConsentChoice::Declined;
             if (choice != ConsentChoice::None) status = ConsentStatus::Obtained;
         } catch (const std::exception& e) {
             Engine::Log::Error(std::string("consent store ") + settings.storePath + " ignored: " + e.what());
@@ -95,7 +97,9 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
         }
         ::chmod(tmp.c_str(), 0600);
         std::filesystem::rename(tmp, settings.storePath, ec);
-        if (ec) Engine::Log::Error("consent store " + settings.storePath + " could not be written: " + ec.message());
+        if (ec)
+            Engine::Log::Error("consent store " + settings.storePath +
+                               " could not be written: " + ec.message());
     }
 
     void Answer(ConsentChoice answer);  // main thread: a tap on the form
@@ -103,18 +107,23 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
 
 class SimForm final : public ConsentForm {
 public:
-    SimForm(std::shared_ptr<SimulatedConsentService::Impl> impl, int number) : _impl(std::move(impl)), _number(number) {}
+    SimForm(std::shared_ptr<SimulatedConsentService::Impl> impl, int number)
+        : _impl(std::move(impl)), _number(number) {}
     void Show(std::function<void(std::optional<FormError>)> onDismissed) override {
         auto impl = _impl;
         std::unique_lock lock(impl->m);
         std::optional<FormError> error;
-        if (_shown) error = FormError(FormError::InvalidOperation, "The form has already been shown.");
-        else if (impl->formShowing) error = FormError(FormError::InvalidOperation, "Another form is on screen.");
+        if (_shown)
+            error = FormError(FormError::InvalidOperation, "The form has already been shown.");
+        else if (impl->formShowing)
+            error = FormError(FormError::InvalidOperation, "Another form is on screen.");
         if (error) {
             lock.unlock();
-            impl->net->Schedule([onDismissed, e = *error] {
-                if (onDismissed) onDismissed(e);
-            }, impl->net->DrawLatency(), impl->key);
+            impl->net->Schedule(
+                [onDismissed, e = *error] {
+                    if (onDismissed) onDismissed(e);
+                },
+                impl->net->DrawLatency(), impl->key);
             return;
         }
         _shown = true;
@@ -131,9 +140,16 @@ public:
                 if (!i->formShowing) return;
             }
             net->Overlay().ShowConsentForm(
-                net->Content(), [weak] { if (auto s = weak.lock()) s->Answer(ConsentChoice::Accepted); },
-                [weak] { if (auto s = weak.lock()) s->Answer(ConsentChoice::Declined); },
-                [weak] { if (auto s = weak.lock()) s->Answer(ConsentChoice::None); });
+                net->Content(),
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::Accepted);
+                },
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::Declined);
+                },
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::None);
+                });
         });
     }
     std::string ToString() const override { return "ConsentForm#" + std::to_string(_number); }
@@ -160,9 +176,11 @@ void SimulatedConsentService::Impl::Answer(ConsentChoice answer) {
     // The form goes at the next step: the tap that answered it is still being handled.
     auto* n = net.get();
     net->PostMain([n] { n->Overlay().HideConsentForm(); });
-    net->Schedule([done] {
-        if (done) done(std::nullopt);
-    }, net->DrawLatency(), key);
+    net->Schedule(
+        [done] {
+            if (done) done(std::nullopt);
+        },
+        net->DrawLatency(), key);
 }
 
 SimulatedConsentService::SimulatedConsentService(std::shared_ptr<Ads::SimulatedAdNetwork> network,
@@ -189,8 +207,8 @@ void SimulatedConsentService::SetUpdateError(std::string error) {
 
 ConsentState SimulatedConsentService::State() const {
     std::lock_guard lock(_impl->m);
-    return {_impl->status, _impl->choice, _impl->settings.region, _impl->formAvailable, _impl->formShowing,
-            _impl->choice != ConsentChoice::None};
+    return {_impl->status,        _impl->choice,      _impl->settings.region,
+            _impl->formAvailable, _impl->formShowing, _impl->choice != ConsentChoice::None};
 }
 
 bool SimulatedConsentService::TapAccept() {
@@ -225,8 +243,10 @@ void SimulatedConsentService::RequestConsentInfoUpdate(const ConsentRequestParam
                 } else {
                     const bool eea = impl->settings.region == Region::Eea;
                     impl->formAvailable = eea;
-                    if (impl->choice != ConsentChoice::None) impl->status = ConsentStatus::Obtained;
-                    else impl->status = eea ? ConsentStatus::Required : ConsentStatus::NotRequired;
+                    if (impl->choice != ConsentChoice::None)
+                        impl->status = ConsentStatus::Obtained;
+                    else
+                        impl->status = eea ? ConsentStatus::Required : ConsentStatus::NotRequired;
                 }
             }
             if (done) done(error);
@@ -254,8 +274,10 @@ void SimulatedConsentService::LoadConsentForm(FormLoadCallback done) {
             std::optional<FormError> error;
             {
                 std::lock_guard lock(impl->m);
-                if (!impl->formAvailable) error = FormError(FormError::InvalidOperation, "No form is available.");
-                else form = std::make_shared<SimForm>(impl, ++impl->forms);
+                if (!impl->formAvailable)
+                    error = FormError(FormError::InvalidOperation, "No form is available.");
+                else
+                    form = std::make_shared<SimForm>(impl, ++impl->forms);
             }
             if (done) done(form, error);
         },

@@ -51,11 +51,12 @@ struct ConsentState {
 
 class SimulatedConsentService final : public ConsentService {
 public:
-    SimulatedConsentService(std::shared_ptr<Ads::SimulatedAdNetwork> network, SimulatedConsentSettings settings);
+    SimulatedConsentService(std::shared_ptr<Ads::SimulatedAdNetwork> network,
+                            SimulatedConsentSettings settings);
     ~SimulatedConsentService() override;
 
-    void SetRegion(Region region);            // from the next information update on
-    void SetUpdateError(std::string error);   // empty: updates succeed
+    void SetRegion(Region region);           // from the next information update on
+    void SetUpdateError(std::string error);  // empty: updates succeed
     ConsentState State() const;
 
     // What a player's taps on the form do (also called by the on-screen buttons).

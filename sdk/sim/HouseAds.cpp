@@ -26,7 +26,8 @@ std::string GetString(const Engine::Json& j, const char* key, const std::string&
     return j[key].get<std::string>();
 }
 
-Localized GetLocalized(const Engine::Json& j, const char* key, const std::string& file, const std::string& at) {
+Localized GetLocalized(const Engine::Json& j, const char* key, const std::string& file,
+                       const std::string& at) {
     const std::string field = at + "." + key;
     if (!j.contains(key)) Fail(file, field, "missing");
     const auto& v = j[key];
@@ -90,12 +91,14 @@ HouseAds HouseAds::Load(const std::string& path) {
         if (!a.is_object()) Fail(file, at, "expected an object");
         HouseAd ad;
         ad.id = GetString(a, "id", file, at);
-        if (!a.contains("formats") || !a["formats"].is_array()) Fail(file, at + ".formats", "expected a list");
+        if (!a.contains("formats") || !a["formats"].is_array())
+            Fail(file, at + ".formats", "expected a list");
         for (auto& f : a["formats"]) {
             if (!f.is_string()) Fail(file, at + ".formats", "expected format names");
             const auto name = f.get<std::string>();
             if (name != "interstitial" && name != "rewarded" && name != "appOpen" && name != "banner")
-                Fail(file, at + ".formats", "unknown format '" + name + "' (interstitial, rewarded, appOpen, banner)");
+                Fail(file, at + ".formats",
+                     "unknown format '" + name + "' (interstitial, rewarded, appOpen, banner)");
             ad.formats.push_back(name);
         }
         ad.icon = GetString(a, "icon", file, at, false);
@@ -106,7 +109,8 @@ HouseAds HouseAds::Load(const std::string& path) {
         ad.body = GetLocalized(a, "body", file, at);
         ad.cta = GetLocalized(a, "cta", file, at);
         ad.url = GetString(a, "url", file, at);
-        if (!Engine::Application::IsValidUrl(ad.url)) Fail(file, at + ".url", "expected an http or https address");
+        if (!Engine::Application::IsValidUrl(ad.url))
+            Fail(file, at + ".url", "expected an http or https address");
         out.ads.push_back(std::move(ad));
     }
     for (const char* format : {"interstitial", "rewarded", "appOpen", "banner"})
@@ -133,15 +137,21 @@ HouseAds HouseAds::BuiltIn() {
     h.texts = {
         {"testAd", {{"en", "Test ad"}, {"es", "Anuncio de prueba"}, {"ru", "Тестовая реклама"}}},
         {"ad", {{"en", "Ad"}, {"es", "Anuncio"}, {"ru", "Реклама"}}},
-        {"rewardIn", {{"en", "Reward in {0} s"}, {"es", "Recompensa en {0} s"}, {"ru", "Награда через {0} с"}}},
-        {"rewardEarned", {{"en", "Reward earned"}, {"es", "Recompensa obtenida"}, {"ru", "Награда получена"}}},
+        {"rewardIn",
+         {{"en", "Reward in {0} s"}, {"es", "Recompensa en {0} s"}, {"ru", "Награда через {0} с"}}},
+        {"rewardEarned",
+         {{"en", "Reward earned"}, {"es", "Recompensa obtenida"}, {"ru", "Награда получена"}}},
         {"closeIn", {{"en", "Close in {0} s"}, {"es", "Cerrar en {0} s"}, {"ru", "Закрыть через {0} с"}}},
         {"close", {{"en", "✕"}, {"es", "✕"}, {"ru", "✕"}}},
-        {"continue", {{"en", "Continue to the game"}, {"es", "Continuar al juego"}, {"ru", "Продолжить игру"}}},
-        {"consentTitle", {{"en", "Your privacy"}, {"es", "Tu privacidad"}, {"ru", "Ваша конфиденциальность"}}},
+        {"continue",
+         {{"en", "Continue to the game"}, {"es", "Continuar al juego"}, {"ru", "Продолжить игру"}}},
+        {"consentTitle",
+         {{"en", "Your privacy"}, {"es", "Tu privacidad"}, {"ru", "Ваша конфиденциальность"}}},
         {"consentBody",
          {{"en", "We and our partners use data to show personalised ads. Do you agree?"},
-          {"es", "Nosotros y nuestros socios usamos datos para mostrar anuncios personalizados. ¿Estás de acuerdo?"},
+          {"es",
+           "Nosotros y nuestros socios usamos datos para mostrar anuncios personalizados. ¿Estás de "
+           "acuerdo?"},
           {"ru", "Мы и наши партнёры используем данные для показа персональной рекламы. Вы согласны?"}}},
         {"consentAccept", {{"en", "Accept"}, {"es", "Aceptar"}, {"ru", "Принять"}}},
         {"consentDecline", {{"en", "Decline"}, {"es", "Rechazar"}, {"ru", "Отклонить"}}},

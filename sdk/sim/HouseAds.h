@@ -16,9 +16,9 @@ struct HouseAd {
     std::string id;
     std::vector<std::string> formats;  // "interstitial", "rewarded", "appOpen", "banner"
     std::string icon;
-    std::string color;   // "#RRGGBB"
+    std::string color;  // "#RRGGBB"
     Localized title, body, cta;
-    std::string url;     // http or https
+    std::string url;  // http or https
 };
 
 struct HouseAds {

@@ -29,7 +29,8 @@ Engine::Json* FindNode(Engine::Json& node, std::string_view name) {
 }
 
 // Sets a field of the first component of `type` on the object `name` of a layout, when both exist.
-void Patch(Engine::Json& layout, std::string_view name, std::string_view type, const char* field, Engine::Json value) {
+void Patch(Engine::Json& layout, std::string_view name, std::string_view type, const char* field,
+           Engine::Json value) {
     Engine::Json* node = FindNode(layout, name);
     if (!node || !node->contains("components")) return;
     for (auto& c : (*node)["components"])
@@ -90,7 +91,8 @@ void OverlayKit::Attach(Engine::Runtime& runtime, const std::string& assetsDir) 
     const std::string dir = (assetsDir.empty() ? runtime.AssetsDir() : assetsDir) + "/ads/";
     auto read = [&](const char* name) {
         const std::string path = dir + name;
-        if (!std::filesystem::exists(path)) throw Engine::DataError(path + ": missing (the ad network's layouts)");
+        if (!std::filesystem::exists(path))
+            throw Engine::DataError(path + ": missing (the ad network's layouts)");
         return Engine::SceneLoader::ParseFile(path);
     };
     _canvasLayout = read("AdCanvas.json");
@@ -117,7 +119,8 @@ void OverlayKit::Detach() {
     _shown = {};
 }
 
-void OverlayKit::SetTapHandlers(std::function<void()> close, std::function<void()> ad, std::function<void()> banner) {
+void OverlayKit::SetTapHandlers(std::function<void()> close, std::function<void()> ad,
+                                std::function<void()> banner) {
     _onClose = std::move(close);
     _onAd = std::move(ad);
     _onBanner = std::move(banner);
@@ -189,7 +192,9 @@ void OverlayKit::Sync(const FullScreenView& view, const BannerViews* banners, co
             // Position values: Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center.
             const bool top = b.position == 0 || b.position == 2 || b.position == 3;
             const float y = b.position == 6 ? 0.5f : (top ? 1.0f : 0.0f);
-            const float x = (b.position == 2 || b.position == 4) ? 0.0f : (b.position == 3 || b.position == 5) ? 1.0f : 0.5f;
+            const float x = (b.position == 2 || b.position == 4)   ? 0.0f
+                            : (b.position == 3 || b.position == 5) ? 1.0f
+                                                                   : 0.5f;
             const float h = b.heightPx / scale;
             const bool full = b.widthPx >= static_cast<float>(_screenW) - 0.5f;
             rt->anchorMin = {full ? 0.0f : x, y};
@@ -239,22 +244,27 @@ void OverlayKit::ShowFullScreen(const FullScreenView& view, const HouseAds& cont
 }
 
 void OverlayKit::UpdateFullScreen(const FullScreenView& view, const HouseAds& content) {
-    if (_closeButton && _closeButton->ActiveSelf() != view.closeVisible) _closeButton->SetActive(view.closeVisible);
+    if (_closeButton && _closeButton->ActiveSelf() != view.closeVisible)
+        _closeButton->SetActive(view.closeVisible);
     if (!_countdownLabel) return;
     if (view.format == Rewarded) {
-        if (view.rewardEarned) _scratch = T(content, "rewardEarned");
-        else Fill(_scratch, T(content, "rewardIn"), view.countdown);
+        if (view.rewardEarned)
+            _scratch = T(content, "rewardEarned");
+        else
+            Fill(_scratch, T(content, "rewardIn"), view.countdown);
     } else if (view.format == Interstitial) {
-        if (view.closeVisible) _scratch.clear();
-        else Fill(_scratch, T(content, "closeIn"), view.countdown);
+        if (view.closeVisible)
+            _scratch.clear();
+        else
+            Fill(_scratch, T(content, "closeIn"), view.countdown);
     } else {
         _scratch.clear();
     }
     _countdownLabel->SetText(_scratch);
 }
 
-void OverlayKit::ShowConsentForm(const HouseAds& content, std::function<void()> accept, std::function<void()> decline,
-                                 std::function<void()> close) {
+void OverlayKit::ShowConsentForm(const HouseAds& content, std::function<void()> accept,
+                                 std::function<void()> decline, std::function<void()> close) {
     if (!_runtime) return;
     DestroyObject(_consent);
     Engine::Json layout = _consentLayout;

@@ -76,7 +76,9 @@ private:
     void ShowFullScreen(const FullScreenView& view, const HouseAds& content);
     void UpdateFullScreen(const FullScreenView& view, const HouseAds& content);
     void DestroyObject(Engine::Ref<Engine::GameObject>& o);
-    const std::string& T(const HouseAds& content, const char* key) const { return content.Text(key, _language); }
+    const std::string& T(const HouseAds& content, const char* key) const {
+        return content.Text(key, _language);
+    }
 
     Engine::Runtime* _runtime = nullptr;
     Hook _hook;

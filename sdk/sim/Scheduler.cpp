@@ -40,8 +40,10 @@ void Scheduler::Stop() {
     _idleCv.notify_all();
 #ifndef SC_SDK_NO_THREADS
     if (_worker.joinable()) {
-        if (_worker.get_id() == std::this_thread::get_id()) _worker.detach();
-        else _worker.join();
+        if (_worker.get_id() == std::this_thread::get_id())
+            _worker.detach();
+        else
+            _worker.join();
     }
 #endif
     // `heap` and `ready` go here, outside the lock: their tasks hold ads whose release may
@@ -137,7 +139,8 @@ std::size_t Scheduler::Pending() const {
 
 void Scheduler::WaitIdle() {
     std::unique_lock lock(_m);
-    _idleCv.wait(lock, [&] { return (_ready.empty() && _running == 0) || _stopping || _mode != Mode::Worker; });
+    _idleCv.wait(lock,
+                 [&] { return (_ready.empty() && _running == 0) || _stopping || _mode != Mode::Worker; });
 }
 
 std::thread::id Scheduler::WorkerId() const {

@@ -144,7 +144,8 @@ struct ConsentRun {
         s.thread = CallbackThread::Manual;
         s.latencyMin = s.latencyMax = 0.5;
         net = std::make_shared<SimulatedAdNetwork>(s);
-        consent = std::make_shared<SimulatedConsentService>(net, SimulatedConsentSettings{region, std::move(store), ""});
+        consent = std::make_shared<SimulatedConsentService>(
+            net, SimulatedConsentSettings{region, std::move(store), ""});
     }
     // Update, load a form, show it: what the consent manager does.
     std::shared_ptr<ConsentForm> UpdateAndLoad() {
@@ -184,8 +185,9 @@ TEST(SimulatedConsent, EitherAnswerIsObtainedAndKeptWhileDismissingLeavesItRequi
         form->Show([&](auto e) { dismissed += e ? 100 : 1; });
         EXPECT_TRUE(run.consent->State().formShowing);
         const std::string tap = c.tap;
-        EXPECT_TRUE(tap == "accept" ? run.consent->TapAccept()
-                    : tap == "decline" ? run.consent->TapDecline() : run.consent->TapClose());
+        EXPECT_TRUE(tap == "accept"    ? run.consent->TapAccept()
+                    : tap == "decline" ? run.consent->TapDecline()
+                                       : run.consent->TapClose());
         EXPECT_EQ(dismissed, 0);  // the completion comes later, on the callback thread
         run.net->Advance(1);
         EXPECT_EQ(dismissed, 1);
@@ -255,9 +257,8 @@ TEST(SimulatedConsent, TheFormIsAModalDialogWithItsButtons) {
     auto consent = std::make_shared<SimulatedConsentService>(s.net, SimulatedConsentSettings{});
     bool dismissed = false;
     std::shared_ptr<ConsentForm> form;
-    consent->RequestConsentInfoUpdate({}, [&](auto) {
-        consent->LoadConsentForm([&](auto f, auto) { form = f; });
-    });
+    consent->RequestConsentInfoUpdate(
+        {}, [&](auto) { consent->LoadConsentForm([&](auto f, auto) { form = f; }); });
     s.world.RunSeconds(1.0f);
     ASSERT_TRUE(form);
     form->Show([&](auto) { dismissed = true; });
@@ -279,7 +280,8 @@ TEST(SimulatedNetworkSettings, BadDataNamesTheFileAndTheField) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"formats": {"rewarded": {"fill": "no"}}})", "network.json: formats.rewarded.fill: expected true or false"},
+        {R"({"formats": {"rewarded": {"fill": "no"}}})",
+         "network.json: formats.rewarded.fill: expected true or false"},
         {R"({"formats": {"video": {}}})", "network.json: formats.video: unknown format"},
         {R"({"formats": {"banner": {"colour": 1}}})", "network.json: formats.banner.colour: unknown setting"},
         {R"({"latency": {"min": 2, "max": 1}})", "network.json: latency.max: less than latency.min"},
@@ -311,7 +313,8 @@ TEST(SimulatedNetworkSettings, TheShippedFileAndItsHouseAdsLoad) {
     EXPECT_DOUBLE_EQ(s.latencyMin, 0.3);
     EXPECT_DOUBLE_EQ(s.latencyMax, 1.2);
     EXPECT_TRUE(s.rewarded.fill);
-    EXPECT_EQ(SimulatedConsentSettings::FromFile(std::string(SC_ASSETS_DIR) + "/ads/network.json").region, Region::Eea);
+    EXPECT_EQ(SimulatedConsentSettings::FromFile(std::string(SC_ASSETS_DIR) + "/ads/network.json").region,
+              Region::Eea);
     SimulatedAdSettings with;
     with.assetsDir = SC_ASSETS_DIR;
     EXPECT_NO_THROW(SimulatedAdNetwork{with});

@@ -45,7 +45,8 @@ struct Trail {
     void Watch(FullScreenAd& ad) {
         ad.OnAdFullScreenContentOpened += [this] { Add("opened"); };
         ad.OnAdImpressionRecorded += [this] { Add("impression"); };
-        ad.OnAdPaid += [this](AdValue v) { Add(v.Value > 0 && v.CurrencyCode == "USD" ? "paid" : "bad paid"); };
+        ad.OnAdPaid +=
+            [this](AdValue v) { Add(v.Value > 0 && v.CurrencyCode == "USD" ? "paid" : "bad paid"); };
         ad.OnAdClicked += [this] { Add("clicked"); };
         ad.OnAdFullScreenContentClosed += [this] { Add("closed"); };
         ad.OnAdFullScreenContentFailed += [this](AdError e) { Add("failed: " + e.GetMessage()); };
@@ -83,8 +84,7 @@ TEST(SimulatedAdNetwork, LatenciesComeFromTheSeedWithinTheRange) {
         SimulatedAdNetwork net(s);
         std::vector<int> at(10, -1);
         int step = 0;
-        for (int i = 0; i < 10; ++i)
-            net.LoadRewardedAd("u", {}, [&, i](auto, auto) { at[i] = step; });
+        for (int i = 0; i < 10; ++i) net.LoadRewardedAd("u", {}, [&, i](auto, auto) { at[i] = step; });
         for (step = 1; step <= 130; ++step) net.Advance(0.01);
         return at;
     };
@@ -119,8 +119,10 @@ TEST(SimulatedAdNetwork, WorkerModeAnswersOnItsOwnThreadAndMainModeOnTheCaller) 
         net.WaitIdle();
         EXPECT_EQ(calls.load(), 1);
         std::lock_guard lock(m);
-        if (mode == CallbackThread::Worker) EXPECT_NE(where, std::this_thread::get_id());
-        else EXPECT_EQ(where, std::this_thread::get_id());
+        if (mode == CallbackThread::Worker)
+            EXPECT_NE(where, std::this_thread::get_id());
+        else
+            EXPECT_EQ(where, std::this_thread::get_id());
     }
 }
 
@@ -135,7 +137,11 @@ TEST(SimulatedAdNetwork, FillsAndFailsEachFormatAsSet) {
     const Case cases[] = {
         {"fills", {}, "kvads-1/1", -1, ""},
         {"no fill", {.fill = false}, "kvads-1/1", AdError::NoFill, "No fill."},
-        {"load error", {.error = "Network unreachable"}, "kvads-1/1", AdError::NetworkError, "Network unreachable"},
+        {"load error",
+         {.error = "Network unreachable"},
+         "kvads-1/1",
+         AdError::NetworkError,
+         "Network unreachable"},
         {"no unit id", {}, "", AdError::InvalidRequest, "Invalid ad unit id."},
     };
     for (const auto& c : cases)
@@ -151,9 +157,15 @@ TEST(SimulatedAdNetwork, FillsAndFailsEachFormatAsSet) {
             };
             std::shared_ptr<BannerView> banner;
             switch (f) {
-                case AdFormat::Interstitial: net.LoadInterstitialAd(c.unit, {}, done); break;
-                case AdFormat::Rewarded: net.LoadRewardedAd(c.unit, {}, done); break;
-                case AdFormat::AppOpen: net.LoadAppOpenAd(c.unit, Engine::ScreenOrientation::Portrait, {}, done); break;
+                case AdFormat::Interstitial:
+                    net.LoadInterstitialAd(c.unit, {}, done);
+                    break;
+                case AdFormat::Rewarded:
+                    net.LoadRewardedAd(c.unit, {}, done);
+                    break;
+                case AdFormat::AppOpen:
+                    net.LoadAppOpenAd(c.unit, Engine::ScreenOrientation::Portrait, {}, done);
+                    break;
                 case AdFormat::Banner:
                     banner = net.CreateBannerView(c.unit, AdSize::Banner(), AdPosition::Bottom);
                     banner->OnBannerAdLoaded += [&] { filled = true; };
@@ -161,8 +173,8 @@ TEST(SimulatedAdNetwork, FillsAndFailsEachFormatAsSet) {
                     banner->LoadAd({});
                     break;
             }
-            EXPECT_EQ(net.State().banner.loading + net.State().interstitial.loading + net.State().rewarded.loading +
-                          net.State().appOpen.loading,
+            EXPECT_EQ(net.State().banner.loading + net.State().interstitial.loading +
+                          net.State().rewarded.loading + net.State().appOpen.loading,
                       1);
             net.Advance(1);
             EXPECT_EQ(filled, c.code < 0);
