@@ -84,7 +84,9 @@ TEST_F(AdsJourney, AWatchedAdPaysTenThousandHalfASecondAfterTheRewardAndSavesIt)
     while (money == 1000 && paidAt - rewardedAt < 3) {
         paidAt = Frame(*p);
         money = Money(*p);
-        if (money != 1000) EXPECT_EQ(SavedMoney(*p), money);  // in the store with the frame that paid
+        if (money != 1000) {
+            EXPECT_EQ(SavedMoney(*p), money);  // in the store with the frame that paid
+        }
     }
     EXPECT_EQ(money, 11000);
     EXPECT_GE(paidAt - rewardedAt, 0.5 - 1e-6);
