@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
@@ -91,6 +92,7 @@ struct Game {
     bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
     Engine::Runtime runtime{platform, prefs, kAssets};
     Engine::UiSystem ui{runtime};
+    std::unique_ptr<AdServices> ads;  // made once the scenes are known to be sound
     Automation automation{runtime, platform, ui, prefs};
     std::string answer;
     // How long each of the last frames took, in milliseconds, for the page's frame-time figure.
@@ -178,9 +180,10 @@ EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
 
 int main() {
     const PageOptions options = ReadPageOptions();
-    Engine::Random::InitState(options.seedGiven ? options.seed
-                                                : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                                                      static_cast<std::uint64_t>(emscripten_date_now()));
+    const std::uint64_t seed = options.seedGiven ? options.seed
+                                                 : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                                                       static_cast<std::uint64_t>(emscripten_date_now());
+    Engine::Random::InitState(seed);
     try {
         RegisterAllTypes();
         Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
@@ -190,6 +193,11 @@ int main() {
             throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
         g_game->runtime.ValidateScenes();
         if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+        // The simulated ad network and consent service, as on the desktop; without threads in the
+        // page they answer in the main thread's frame step.
+        g_game->ads = std::make_unique<AdServices>(g_game->runtime, kAssets, g_game->prefs.Path(), seed,
+                                                   options.automation);
+        g_game->automation.SetAdServices(g_game->ads.get());
         g_game->runtime.LoadSceneNow(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
