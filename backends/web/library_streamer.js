@@ -3,7 +3,32 @@
 // browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebPrefStore)
 // calls these functions by name.
 mergeInto(LibraryManager.library, {
+  // The simulated consent service keeps the player's answer in a file of its own; in the page
+  // that file lives under /persist, a folder kept in the browser's IndexedDB: read before the
+  // game starts, written back a moment after it changes and when the page is hidden.
+  $SC__deps: ['$FS', '$IDBFS'],
+  $SC__postset: 'addOnPreRun(function() { SC.mountPersist(); });',
   $SC: {
+    mountPersist: function() {
+      try {
+        FS.mkdir('/persist');
+        FS.mount(IDBFS, {}, '/persist');
+      } catch (err) {
+        return;
+      }
+      addRunDependency('sc-persist');
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('The consent answer kept in this browser cannot be read: ' + err);
+        removeRunDependency('sc-persist');
+        setInterval(SC.flushPersist, 1500);
+      });
+    },
+    syncing: false,
+    flushPersist: function() {
+      if (SC.syncing) return;
+      SC.syncing = true;
+      FS.syncfs(false, function() { SC.syncing = false; });
+    },
     ready: false,
     canvas: null,
     ctx: null,
@@ -64,6 +89,7 @@ mergeInto(LibraryManager.library, {
       };
       document.addEventListener('visibilitychange', function() {
         Module['_sc_page_focus'](document.visibilityState === 'visible' ? 1 : 0);
+        if (document.visibilityState !== 'visible') SC.flushPersist();
       });
       window.addEventListener('pagehide', function() { Module['_sc_page_focus'](0); });
       window.addEventListener('pageshow', function() {

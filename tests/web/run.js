@@ -77,6 +77,21 @@ class Game {
     await this.until(`${target} to show "${text}"`, async () => (await this.text(target)) === text, seconds);
   }
 
+  // The consent form the simulated ad network asks for on a first visit: answered with a tap
+  // before anything else is tapped, as a player would.
+  async answerConsent() {
+    await this.until('the consent form', async () => {
+      const a = await this.ask({op: 'get', target: 'ConsentAcceptButton'});
+      return a.ok && a.visible;
+    }, 15);
+    await this.tap('ConsentAcceptButton');
+    await this.until('the consent form to close', async () => !(await this.consentShown()));
+  }
+  async consentShown() {
+    const a = await this.ask({op: 'get', target: 'ConsentAcceptButton'});
+    return a.ok && a.visible;
+  }
+
   // A finger's tap on the canvas at the middle of the target, in page points.
   async tap(target) {
     await this.visible(target);
@@ -109,6 +124,7 @@ const test = (name, fn) => tests.push({name, fn});
 
 test('a new game, a stream from the game choice to the result, and Continue after a reload', async (g, url) => {
   await g.open(url);
+  await g.answerConsent();
   await g.assertDrawn(path.join(SHOTS, 'menu.png'));
   await g.tap('NewGameButton');
   await g.visible('StartNewGameMenu');
@@ -153,16 +169,21 @@ test('a new game, a stream from the game choice to the result, and Continue afte
               `99th percentile ${at(0.99).toFixed(2)} ms`);
 
   await g.tap('SaveButton');
+  await g.page.waitForTimeout(1600);  // the consent answer's folder is written back to IndexedDB
   await g.page.reload();
   await g.ready();
   await g.tap('ContinueButton');
   await g.shows('ChannelNameLabel', 'Alpha');
   assert.equal(await g.text('MoneyLabel'), '$' + s['Main.Money'].toLocaleString('en-US'));
   assert.equal((await g.statics())['Main.Followers'], s['Main.Followers']);
+  // The consent answer was kept in the browser too: the form is not asked for again.
+  await g.page.waitForTimeout(3000);
+  assert.equal(await g.consentShown(), false, 'the consent form came back after a reload');
 });
 
 test('Spanish chosen in the menu survives a reload', async (g, url) => {
   await g.open(url);
+  await g.answerConsent();
   await g.shows('NewGameCaption', 'New game');
   await g.tap('LanguageSpanish');
   await g.shows('NewGameCaption', 'Nueva partida');
@@ -174,6 +195,7 @@ test('Spanish chosen in the menu survives a reload', async (g, url) => {
 
 test('the page\'s automation answers as the desktop protocol: a new game, a day change and a save', async (g, url) => {
   await g.open(url);
+  await g.answerConsent();
   assert.deepEqual(await g.ask('{"op":"nope"}'), {ok: false, error: 'unknown op \'nope\''});
   assert.equal((await g.ask('not json')).ok, false);
   await g.ask({op: 'frames', count: 2});
@@ -239,6 +261,7 @@ test('a stored save that cannot be read is set aside with an error line and the 
   assert.equal((await g.get('ContinueButton')).visible, false);
   // One value of the wrong shape: the others load, that one is kept aside under its key.
   await store(JSON.stringify({format: 'streamer-career prefs 1', values: {SaveCheck: {int: 1}, Money: {int: 'lots'}}}));
+  await g.answerConsent();
   await g.visible('ContinueButton');
   const aside = JSON.parse(await g.page.evaluate(() => localStorage.getItem('streamer-career.prefs.damaged-2')));
   assert.deepEqual(aside, {Money: {int: 'lots'}});
@@ -266,6 +289,7 @@ test('music waits for the first tap, links open in a new tab, the screen turns w
   const before = await g.page.evaluate(() => window.streamerCareer.sound());
   assert.equal(before.context, 'none', 'no sound before the player touches the page');
   assert.ok(before.voices >= 1, 'the menu\'s music is asked for');
+  await g.answerConsent();
   await g.tap('SoundOnButton');
   await g.until('the music to play', async () => {
     const s = await g.page.evaluate(() => window.streamerCareer.sound());
@@ -292,6 +316,7 @@ test('music waits for the first tap, links open in a new tab, the screen turns w
 
 test('two fingers keep their ids: the UI\'s pointer is the first finger down, not the last', async (g, url) => {
   await g.open(url);
+  await g.answerConsent();
   const size = await g.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   const k = size[0] / PHONE.viewport.width;
   const [x, y, w, h] = (await g.get('NewGameButton')).rect;
