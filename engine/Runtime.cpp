@@ -316,12 +316,14 @@ GameObject* Runtime::FindTarget(std::string_view target, std::string& error) con
             ++count;
         }
     });
+    // The target is quoted back as a few lines' worth at most, never a megabyte of a request.
+    constexpr std::size_t kMaxQuoted = 200;
     if (count == 0) {
-        error = fmt::format("no object {} '{}'", byPath ? "at path" : "named", target);
+        error = fmt::format("no object {} '{}'", byPath ? "at path" : "named", Log::Escape(target, kMaxQuoted));
         return nullptr;
     }
     if (count > 1) {
-        error = fmt::format("'{}' names {} objects; use its /path", target, count);
+        error = fmt::format("'{}' names {} objects; use its /path", Log::Escape(target, kMaxQuoted), count);
         return nullptr;
     }
     return found;
