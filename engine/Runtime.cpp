@@ -495,6 +495,16 @@ std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
 
 void Runtime::ValidateScenes() {
     for (int i = 0; i < SceneCount(); ++i) BuildSceneFile(i);
+    // Templates are data like scenes: a bad one stops the game now, not at its first copy, when
+    // the game would run on without it.
+    const std::filesystem::path dir = _assetsDir + "/templates";
+    std::error_code ec;
+    if (_assetsDir.empty() || !std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) LoadTemplate(name);
 }
 
 void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
