@@ -504,7 +504,14 @@ void PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Commit() {
-    if (!HasChanges()) return true;
+    if (!HasChanges()) {
+        // A save with nothing new still asks that what the earlier frames committed be on the
+        // disk: a checkpoint syncs the log and then the file.
+        if (_syncNext && _onDisk && _writable)
+            sqlite3_exec(_db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        _syncNext = false;
+        return true;
+    }
     std::string why = "no store is open";
     int rc = SQLITE_OK;
     const bool sync = _syncNext && _onDisk;

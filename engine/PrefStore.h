@@ -49,6 +49,7 @@ public:
     // The next commit is synced to the disk, so it survives a power loss and not only a crash
     // (the player's explicit save, the day change). Other commits may lose the latest frames then.
     void SyncNextCommit() { _syncNext = true; }
+    bool SyncPending() const { return _syncNext; }
 
     // Why progress is not reaching the disk right now: from the start, or since a commit failed
     // (until one succeeds again).

@@ -7,6 +7,7 @@
 #include "game/Main.h"
 #include "game/MainMenuSettings.h"
 #include "game/MenuSelection.h"
+#include "game/SaveNotice.h"
 
 void RegisterGameTypes() {
     using Engine::TypeRegistry;
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ActionLog>("ActionLog");
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
+    TypeRegistry::Register<SaveNotice>("SaveNotice");
     RegisterStreamingTypes();
     RegisterEconomyTypes();
 }
