@@ -1,6 +1,8 @@
 // The player's saves when the file is not quite ours, or the disk will not take what we write.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +147,38 @@ INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreReadOnly,
                          ::testing::Values(ReadOnlyCase{"ReadOnlyFileAndFolder", 0444},
                                            ReadOnlyCase{"ReadOnlyFolder", 0666}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A disk with no room left, as a child whose files may not grow sees it.
+TEST(PrefStoreTrouble, AFullDiskAtStartStillOpensTheSavedGameAndSaysTheDiskIsFull) {
+    Testing::TempDir dir;
+    const std::string path = dir.Path() + "/prefs.sqlite3";
+    {
+        PrefStore s(path);
+        s.SetInt("Money", 5000);
+        ASSERT_TRUE(s.Commit());
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        const rlimit none{1, 1};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(10);
+        int failed = 0;
+        {
+            PrefStore s(path);
+            if (s.GetInt("Money") != 5000) failed |= 1;
+            if (s.Problem() != PrefStore::SaveProblem::DiskFull) failed |= 2;
+            s.SetInt("Money", 6000);
+            if (s.Commit()) failed |= 4;
+        }
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 values, 2 problem, 4 commit";
+    EXPECT_EQ(PrefStore(path).GetInt("Money"), 5000);
+}
 
 TEST(PrefStoreTrouble, ARunOfFailedCommitsIsOneErrorLineAndTheProblemLastsUntilOneSucceeds) {
     Testing::TempDir dir;
