@@ -4,7 +4,7 @@ stream every day, a day change after it, and every few days back to the menu and
 also fills food up again). Prints the program's resident memory as it goes: a steady game must
 not grow.
 
-Usage: soak.py PROGRAM [FRAMES]
+Usage: soak.py PROGRAM [FRAMES] [DAYS BETWEEN MENU VISITS, 0 for never]
 """
 import json
 import subprocess
@@ -22,6 +22,7 @@ def rss_kb(pid):
 def main():
     program = sys.argv[1]
     frames_wanted = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    menu_every = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     work = tempfile.mkdtemp(prefix="sc-soak-")
     proc = subprocess.Popen([program, "--automation", "--seed", "7", "--prefs", work + "/prefs.sqlite3"],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
@@ -56,7 +57,7 @@ def main():
         ask({"op": "wait", "seconds": 0.6})
         tap("NextDayButton")
         frame = ask({"op": "wait", "seconds": 2})["frame"]
-        if day % 5 == 0:  # back to the menu and on again: food is full at every start of the game
+        if menu_every and day % menu_every == 0:  # back to the menu and on again: food is full at every start of the game
             tap("MainMenuButton")
             ask({"op": "frames", "count": 2})
             tap("ContinueButton")
