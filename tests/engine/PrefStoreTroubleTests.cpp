@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/Log.h"
@@ -101,6 +102,7 @@ struct ReadOnlyCase {
     const char* name;
     mode_t fileMode;
 };
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 class PrefStoreReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(PrefStoreReadOnly, TheSavedGameStillOpensAndEveryFailedCommitKeepsItsChanges) {
