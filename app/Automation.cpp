@@ -306,11 +306,10 @@ Json Automation::Dispatch(const Json& r) {
     if (op == "log") {
         Json lines = Json::array();
         for (const auto& l : Engine::Log::Drain())
-            lines.push_back(
-                {{"level", l.level == Engine::LogLevel::Error     ? "error"
-                            : l.level == Engine::LogLevel::Warning ? "warning"
-                                                                   : "info"},
-                 {"text", l.text}});
+            lines.push_back({{"level", l.level == Engine::LogLevel::Error     ? "error"
+                                       : l.level == Engine::LogLevel::Warning ? "warning"
+                                                                              : "info"},
+                             {"text", l.text}});
         return {{"lines", lines}};
     }
     if (op == "prefs") {

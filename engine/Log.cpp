@@ -52,7 +52,9 @@ void Log::Write(LogLevel level, std::string_view raw) {
     const std::string text = Escape(raw);
     std::lock_guard lock(g_mutex);
     if (g_stderr) {
-        const char* mark = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
+        const char* mark = level == LogLevel::Error     ? "[error] "
+                           : level == LogLevel::Warning ? "[warning] "
+                                                        : "";
         std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
     }
     if (g_ring.size() == kRingSize) g_ring.pop_front();

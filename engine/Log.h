@@ -29,8 +29,8 @@ public:
     // A text longer than `maxBytes` is cut (at a UTF-8 character boundary) and ends in "...".
     static std::string Escape(std::string_view text, std::size_t maxBytes = std::string_view::npos);
 
-    static void SetStderr(bool on);        // on by default
-    static std::vector<LogLine> Drain();   // lines since the last drain (ring of kRingSize)
+    static void SetStderr(bool on);       // on by default
+    static std::vector<LogLine> Drain();  // lines since the last drain (ring of kRingSize)
     static constexpr std::size_t kRingSize = 1000;
 
     // Collects every line written while it lives; captures nest.

@@ -178,21 +178,34 @@ void PrefStore::NoteTrouble(int err, int sqliteRc) {
     switch (err) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: _problem = SaveProblem::DiskFull; return;
+        case EFBIG:
+            _problem = SaveProblem::DiskFull;
+            return;
         case EACCES:
         case EPERM:
-        case EROFS: _problem = SaveProblem::ReadOnly; return;
+        case EROFS:
+            _problem = SaveProblem::ReadOnly;
+            return;
         case EISDIR:
         case ENOTDIR:
-        case ENXIO: _problem = SaveProblem::NotAFile; return;
-        default: break;
+        case ENXIO:
+            _problem = SaveProblem::NotAFile;
+            return;
+        default:
+            break;
     }
     switch (sqliteRc & 0xff) {
-        case SQLITE_FULL: _problem = SaveProblem::DiskFull; return;
+        case SQLITE_FULL:
+            _problem = SaveProblem::DiskFull;
+            return;
         case SQLITE_READONLY:
         case SQLITE_PERM:
-        case SQLITE_CANTOPEN: _problem = SaveProblem::ReadOnly; return;
-        default: _problem = SaveProblem::CannotWrite; return;
+        case SQLITE_CANTOPEN:
+            _problem = SaveProblem::ReadOnly;
+            return;
+        default:
+            _problem = SaveProblem::CannotWrite;
+            return;
     }
 }
 

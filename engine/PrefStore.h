@@ -91,7 +91,7 @@ private:
     bool _syncNext = false;
     bool _writable = false;  // WAL, table and statements are set up on the file
     bool _onDisk = false;    // a file is open, not the in-memory stand-in
-    bool _failing = false;  // the last commit failed: its error line is written, the next ones are not
+    bool _failing = false;   // the last commit failed: its error line is written, the next ones are not
     SaveProblem _problem = SaveProblem::None;
 };
 

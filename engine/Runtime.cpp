@@ -319,7 +319,8 @@ GameObject* Runtime::FindTarget(std::string_view target, std::string& error) con
     // The target is quoted back as a few lines' worth at most, never a megabyte of a request.
     constexpr std::size_t kMaxQuoted = 200;
     if (count == 0) {
-        error = fmt::format("no object {} '{}'", byPath ? "at path" : "named", Log::Escape(target, kMaxQuoted));
+        error =
+            fmt::format("no object {} '{}'", byPath ? "at path" : "named", Log::Escape(target, kMaxQuoted));
         return nullptr;
     }
     if (count > 1) {

@@ -48,7 +48,9 @@ public:
     bool boolean(bool v) { return Value(), _dom.boolean(v); }
     bool number_integer(Json::number_integer_t v) { return Value(), _dom.number_integer(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return Value(), _dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return Value(), _dom.number_float(v, s); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return Value(), _dom.number_float(v, s);
+    }
     bool string(Json::string_t& v) {
         // An object's name and a component's type say where a later field sits.
         if (!_stack.empty() && _stack.back().isObject) {
@@ -68,22 +70,24 @@ public:
     bool start_array(std::size_t n) { return Open(false), _dom.start_array(n); }
     bool end_array() { return Close(), _dom.end_array(); }
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        if (e.id == 406) throw DataError(Where() + ": the number " + token + " is beyond the range of a double");
-        throw DataError(std::string(_file) + ": not valid JSON: " + e.what() + " (at byte " + std::to_string(position) +
-                        ")");
+        if (e.id == 406)
+            throw DataError(Where() + ": the number " + token + " is beyond the range of a double");
+        throw DataError(std::string(_file) + ": not valid JSON: " + e.what() + " (at byte " +
+                        std::to_string(position) + ")");
     }
 
 private:
     struct Level {
         bool isObject;
-        std::string key;   // objects: the key being read
+        std::string key;        // objects: the key being read
         std::size_t index = 0;  // arrays: the element being read
         std::string name, type;
         std::string parentKey;  // the key this container sits under
     };
     void Open(bool isObject) {
         Level l{isObject, {}, 0, {}, {}, {}};
-        if (!_stack.empty()) l.parentKey = _stack.back().isObject ? _stack.back().key : _stack.back().parentKey;
+        if (!_stack.empty())
+            l.parentKey = _stack.back().isObject ? _stack.back().key : _stack.back().parentKey;
         _stack.push_back(std::move(l));
     }
     void Close() {

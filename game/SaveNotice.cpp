@@ -4,11 +4,16 @@ using Engine::PrefStore;
 
 const char* SaveNotice::KeyFor(PrefStore::SaveProblem problem) {
     switch (problem) {
-        case PrefStore::SaveProblem::ReadOnly: return "save.problem.read_only";
-        case PrefStore::SaveProblem::DiskFull: return "save.problem.disk_full";
-        case PrefStore::SaveProblem::NotAFile: return "save.problem.not_a_file";
-        case PrefStore::SaveProblem::CannotWrite: return "save.problem.cannot_write";
-        case PrefStore::SaveProblem::None: break;
+        case PrefStore::SaveProblem::ReadOnly:
+            return "save.problem.read_only";
+        case PrefStore::SaveProblem::DiskFull:
+            return "save.problem.disk_full";
+        case PrefStore::SaveProblem::NotAFile:
+            return "save.problem.not_a_file";
+        case PrefStore::SaveProblem::CannotWrite:
+            return "save.problem.cannot_write";
+        case PrefStore::SaveProblem::None:
+            break;
     }
     return "";
 }
@@ -41,5 +46,7 @@ void SaveNotice::Show(PrefStore::SaveProblem problem) {
 }
 
 void SaveNotice::Describe(Engine::TypeInfo<SaveNotice>& t) {
-    t.Field("Notice", &SaveNotice::Notice).Field("Label", &SaveNotice::Label).Operation("SyncToDisk", &SaveNotice::SyncToDisk);
+    t.Field("Notice", &SaveNotice::Notice)
+        .Field("Label", &SaveNotice::Label)
+        .Operation("SyncToDisk", &SaveNotice::SyncToDisk);
 }

@@ -10,7 +10,7 @@
 // commit of the player's own save survive a power loss.
 class SaveNotice : public Engine::MonoBehaviour {
 public:
-    Engine::GameObject* Notice = nullptr;                                         // scene data
+    Engine::GameObject* Notice = nullptr;                                       // scene data
     KestovaLib::Scripts::Localization::LocaleResolverForText* Label = nullptr;  // scene data
 
     // The text key for each reason, in the locale table.

@@ -130,7 +130,8 @@ TEST(Automation, ANulByteIsAnErrorAndALongTargetIsQuotedShort) {
     EXPECT_LE(error.size(), 260u);
     EXPECT_NE(error.find("no object named 'xxxx"), std::string::npos) << error;
     const json red = p.AskJson(json{{"op", "get"}, {"target", "line\nbreak\x1b[31m"}});
-    EXPECT_NE(red["error"].get<std::string>().find("'line\\nbreak\\x1b[31m'"), std::string::npos) << red.dump();
+    EXPECT_NE(red["error"].get<std::string>().find("'line\\nbreak\\x1b[31m'"), std::string::npos)
+        << red.dump();
     EXPECT_EQ(p.Finish(), 0);
 }
 

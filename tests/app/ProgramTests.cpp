@@ -149,12 +149,14 @@ TEST_F(ProgramTest, ANumberBeyondADoubleIsBadDataNamingTheFileTheObjectAndTheFie
     const Case cases[] = {
         {"scenes/Game.json",
          R"({"objects":[{"name":"Hud","children":[{"name":"Bar","transform":{"position":[0,1e309,0]}}]}]})",
-         "scenes/Game.json: /Hud/Bar: transform.position[1]: the number 1e309 is beyond the range of a double"},
+         "scenes/Game.json: /Hud/Bar: transform.position[1]: the number 1e309 is beyond the range of a "
+         "double"},
         {"settings.json", R"({"storePageUrl": 1e309})",
          "settings.json: storePageUrl: the number 1e309 is beyond the range of a double"},
         {"templates/Thing.json",
          R"({"objects":[{"name":"Thing","components":[{"type":"LocalizationManager","x":-1e400}]}]})",
-         "templates/Thing.json: /Thing: LocalizationManager.x: the number -1e400 is beyond the range of a double"},
+         "templates/Thing.json: /Thing: LocalizationManager.x: the number -1e400 is beyond the range of a "
+         "double"},
     };
     for (const Case& c : cases) {
         fs::remove_all(_dir + "/assets");

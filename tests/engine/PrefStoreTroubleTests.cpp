@@ -1,7 +1,7 @@
 // The player's saves when the file is not quite ours, or the disk will not take what we write.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +35,8 @@ long long CountRows(const std::string& path, const char* where) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM prefs WHERE ") + where).c_str(), -1, &st, nullptr);
+    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM prefs WHERE ") + where).c_str(), -1, &st,
+                       nullptr);
     long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -264,7 +265,9 @@ struct SyncCounter {
                 return Inner(g)->pMethods->xShmLock(Inner(g), o, n, fl);
             };
             methods.xShmBarrier = [](sqlite3_file* g) { Inner(g)->pMethods->xShmBarrier(Inner(g)); };
-            methods.xShmUnmap = [](sqlite3_file* g, int d) { return Inner(g)->pMethods->xShmUnmap(Inner(g), d); };
+            methods.xShmUnmap = [](sqlite3_file* g, int d) {
+                return Inner(g)->pMethods->xShmUnmap(Inner(g), d);
+            };
             f->pMethods = &methods;
         } else {
             f->pMethods = nullptr;

@@ -321,7 +321,8 @@ TEST(MenuTest, ASavedDifficultyOutOfRangeOrAKeyOfTheWrongKindReadsAsItsDefault) 
         bool difficultyWarned = false, moneyWarned = false;
         for (const auto& l : log.Lines()) {
             EXPECT_EQ(l.level, Engine::LogLevel::Warning) << l.text;
-            difficultyWarned |= l.text == "Saved difficulty " + std::to_string(saved) + " is not 1, 2 or 3; playing at 1";
+            difficultyWarned |=
+                l.text == "Saved difficulty " + std::to_string(saved) + " is not 1, 2 or 3; playing at 1";
             moneyWarned |= l.text.find("'Money'") != std::string::npos;
         }
         EXPECT_TRUE(difficultyWarned && moneyWarned) << saved;
