@@ -3,11 +3,13 @@
 // short here; the kill test and the soak run those.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
@@ -24,12 +26,15 @@ struct Game {
         RegisterAllTypes();
         Engine::TypeRegistry::ResetStatics();
         runtime.ValidateScenes();
+        ads = std::make_unique<AdServices>(runtime, SC_ASSETS_DIR, ":memory:", 1, true);
         runtime.LoadSceneNow(0);
+        driver.SetAdServices(ads.get());
     }
     Engine::PrefStore prefs{":memory:"};
     Engine::HeadlessPlatform platform;
     Engine::Runtime runtime{platform, prefs, SC_ASSETS_DIR};
     Engine::UiSystem ui{runtime};
+    std::unique_ptr<AdServices> ads;
     Automation driver{runtime, platform, ui, prefs};
 };
 

@@ -2,12 +2,14 @@
 
 #include "engine/TypeRegistry.h"
 #include "game/ActionLog.h"
+#include "game/Admob.h"
 #include "game/Clock.h"
 #include "game/LanguageSelection.h"
 #include "game/Main.h"
 #include "game/MainMenuSettings.h"
 #include "game/MenuSelection.h"
 #include "game/SaveNotice.h"
+#include "lib/ads/AdsManager.h"
 
 void RegisterGameTypes() {
     using Engine::TypeRegistry;
@@ -18,6 +20,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
     TypeRegistry::Register<SaveNotice>("SaveNotice");
+    // The ads library's components, which the game's scenes carry.
+    KestovaLib::Ads::RegisterAdsTypes();
+    TypeRegistry::Register<Admob>("Admob");
     RegisterStreamingTypes();
     RegisterEconomyTypes();
 }
