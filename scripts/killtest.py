@@ -22,7 +22,8 @@ SAVE_KEYS = {"Money": "Main.Money", "Followers": "Main.Followers", "ChanelName":
 SAVERS = {"SaveButton", "NextDayButton"}  # both end in Main.Save
 FAVOURITES = ["SaveButton", "NextDayButton", "StreamButton", "OpenJobsButton", "OpenCarsButton",
               "OpenDonationsButton", "OpenBusinessButton", "OpenFoodButton", "MainMenuButton",
-              "ContinueButton", "NewGameButton", "StartGameButton"]
+              "ContinueButton", "NewGameButton", "StartGameButton", "ConsentAcceptButton",
+              "ConsentDeclineButton"]
 
 
 class Game:
@@ -175,6 +176,10 @@ def main():
         left.pop("LanguagePref", None)
         if start_values != left:
             raise AssertionError("round %d: the game read %r, the file holds %r" % (round_no, start_values, left))
+        # Full-screen ads would take most taps: no fill for them; the consent form is a button
+        # among the others.
+        for fmt in ("interstitial", "appOpen", "rewarded"):
+            game.ask({"op": "ads", "format": fmt, "fill": False})
         before = as_values(game.ask({"op": "prefs"}))
         names = visible_names(game.ask({"op": "tree"})["tree"])
         actions = rng.randint(1, 12)

@@ -38,6 +38,12 @@ def main():
         if not a.get("ok"):
             raise SystemExit("soak: tap %s: %s" % (target, a.get("error")))
 
+    # The full-screen ads would stand between the driver and the game's buttons: no fill for them.
+    # Banners stay, and so does the consent form, answered once.
+    for fmt in ("interstitial", "appOpen", "rewarded"):
+        ask({"op": "ads", "format": fmt, "fill": False})
+    ask({"op": "frames", "count": 120})
+    ask({"op": "tap", "target": "ConsentAcceptButton"})
     ask({"op": "frames", "count": 2})
     tap("NewGameButton")
     ask({"op": "type", "target": "ChannelNameInput", "text": "Soak"})
