@@ -16,6 +16,9 @@ for group in "$@"; do
     *) echo "scripts/deps.sh: unknown group '$group' (web, browser-tests)" >&2; exit 2 ;;
   esac
 done
+# Reliability tools ask for theirs on top: scripts/fuzz.sh (clang-14 libclang-rt-14-dev),
+# scripts/killtest.sh (sqlite3, the command-line tool that checks the killed game's store).
+read -r -a extra <<< "${SC_DEPS_EXTRA:-}"; packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

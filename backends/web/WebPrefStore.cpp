@@ -14,7 +14,6 @@
 namespace {
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kFormat = "streamer-career prefs 1";
-bool g_refusing = false;  // the browser refused the last commit
 
 // clang-format off
 EM_JS(char*, sc_storage_get, (const char* key), {
@@ -26,9 +25,10 @@ EM_JS(char*, sc_storage_get, (const char* key), {
     stringToUTF8(v, p, n);
     return p;
 });
+// 1: stored; 2: the browser's storage is full; 0: it refused otherwise (switched off, say).
 EM_JS(int, sc_storage_set, (const char* key, const char* value), {
     try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; }
-    catch (e) { return 0; }
+    catch (e) { return e && (e.name === "QuotaExceededError" || e.code === 22) ? 2 : 0; }
 });
 EM_JS(int, sc_storage_has, (const char* key), {
     try { return window.localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch (e) { return 0; }
@@ -148,6 +148,16 @@ PrefStore::~PrefStore() { Commit(); }
 
 bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
+bool PrefStore::HasInt(std::string_view key) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<std::int32_t>(it->second);
+}
+
+bool PrefStore::HasString(std::string_view key) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<std::string>(it->second);
+}
+
 std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     auto it = _values.find(key);
     if (it == _values.end()) return defaultValue;
@@ -193,10 +203,15 @@ void PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Commit() {
-    if (!HasChanges()) return true;
+    // One synchronous setItem is as far as a page can take a write: a sync asked for is done.
+    if (!HasChanges()) {
+        _syncNext = false;
+        return true;
+    }
     if (_path == kMemory) {
         _dirty.clear();
         _cleared = false;
+        _syncNext = false;
         return true;
     }
     nlohmann::json values = nlohmann::json::object();
@@ -208,19 +223,23 @@ bool PrefStore::Commit() {
             values[k] = {{"string", Encode(std::get<std::string>(value))}};
     }
     const nlohmann::json snapshot = {{"format", kFormat}, {"values", std::move(values)}};
-    if (!sc_storage_set(_path.c_str(), snapshot.dump().c_str())) {
+    const int stored = sc_storage_set(_path.c_str(), snapshot.dump().c_str());
+    if (stored != 1) {
         // The browser refused (storage full or switched off): the map keeps everything and the
         // next frame's commit tries again. One line per spell of refusals, not one a frame.
-        if (!g_refusing)
+        if (!_failing)
             Log::Error("Could not save preferences to the browser's storage (" + _path +
-                       "); the changes stay pending");
-        g_refusing = true;
+                       (stored == 2 ? ": it is full" : "") + "); the changes stay pending");
+        _failing = true;
+        _problem = stored == 2 ? SaveProblem::DiskFull : SaveProblem::CannotWrite;
         return false;
     }
-    if (g_refusing) Log::Info("Preferences are saved to the browser's storage again");
-    g_refusing = false;
+    if (_failing) Log::Info("Preferences are saved to the browser's storage again");
+    _failing = false;
+    _problem = SaveProblem::None;
     _dirty.clear();
     _cleared = false;
+    _syncNext = false;
     return true;
 }
 
@@ -235,6 +254,8 @@ PrefStore& PlayerPrefs::Get() {
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Get().HasKey(key); }
+bool PlayerPrefs::HasInt(std::string_view key) { return Get().HasInt(key); }
+bool PlayerPrefs::HasString(std::string_view key) { return Get().HasString(key); }
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get().GetInt(key, defaultValue); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Get().GetString(key, defaultValue);
