@@ -100,7 +100,8 @@ void Draw(benchmark::State& state, GameScreen& g, bool live) {
     Sdl::SoftwareFrame frame;
     std::string error;
     for (int i = 0; i < 3; ++i)  // warm: labels, glyphs and corners rendered once
-        if (!frame.Render(g.ui->BuildDrawList(), 1080, 1920, error)) return state.SkipWithError(error.c_str());
+        if (!frame.Render(g.ui->BuildDrawList(), 1080, 1920, error))
+            return state.SkipWithError(error.c_str());
     for (auto _ : state) {
         if (live) {  // the audience, chat and timer move: the frame's list changes
             state.PauseTiming();

@@ -232,9 +232,26 @@ void Runtime::OnEnabledChanged(Behaviour& beh) {
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
-    // Recompute the subtree's flags first, then tell the components whose state changed.
-    const std::vector<GameObject*> order = PreOrder(object);
-    std::vector<GameObject*> changed;
+    // Recompute the subtree's flags first, then tell the components whose state changed. A
+    // callback may switch other objects on or off: each depth of that has lists of its own,
+    // kept from frame to frame so that showing and hiding a page allocates nothing.
+    if (_activeDepth == _activeScratch.size()) {
+        auto fresh = std::make_unique<ActiveScratch>();
+        fresh->order.reserve(256);  // room for a whole page, so its first showing needs no more
+        fresh->stack.reserve(256);
+        fresh->changed.reserve(256);
+        _activeScratch.push_back(std::move(fresh));
+    }
+    ActiveScratch& scratch = *_activeScratch[_activeDepth];
+    ++_activeDepth;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{_activeDepth};
+    std::vector<GameObject*>& order = scratch.order;
+    std::vector<GameObject*>& changed = scratch.changed;
+    PreOrderInto(object, order, scratch.stack);
+    changed.clear();
     for (GameObject* g : order) {
         const bool now = g->_activeSelf && (!g->_parent || g->_parent->_activeInHierarchy);
         if (now != g->_activeInHierarchy) {
@@ -264,15 +281,21 @@ void Runtime::OnActiveChanged(GameObject& object) {
 // The subtree in callback order: a parent before its children, children in their order. Taken
 // before any callback runs, so callbacks that reshape the tree cannot derail the walk.
 std::vector<GameObject*> Runtime::PreOrder(GameObject& root) {
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    std::vector<GameObject*> order, stack;
+    PreOrderInto(root, order, stack);
+    return order;
+}
+
+void Runtime::PreOrderInto(GameObject& root, std::vector<GameObject*>& order,
+                           std::vector<GameObject*>& stack) {
+    order.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
         order.push_back(g);
         for (auto it = g->_children.rbegin(); it != g->_children.rend(); ++it) stack.push_back(it->get());
     }
-    return order;
 }
 
 void Runtime::Activate(GameObject& root) {
