@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the game builds with are present.
 # As root it installs what is missing; as anyone else it prints the one line to run and stops.
+# Usage: scripts/deps.sh [extra-package...]
 set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji
+          "$@")  # and whatever the calling script needs besides
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
