@@ -117,6 +117,9 @@ void Runtime::CollectFrom(GameObject& o) {
 }
 
 void Runtime::CollectBehaviours() {
+    // The tree is walked again only when it changed since the list was made.
+    if (_walkStamp == GameObject::HierarchyStamp()) return;
+    _walkStamp = GameObject::HierarchyStamp();
     _walk.clear();
     for (auto& r : _persistent->Roots()) CollectFrom(*r);
     for (auto& r : _active->Roots()) CollectFrom(*r);
@@ -232,6 +235,7 @@ void Runtime::OnEnabledChanged(Behaviour& beh) {
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
+    GameObject::TouchHierarchy();
     // Recompute the subtree's flags first, then tell the components whose state changed. A
     // callback may switch other objects on or off: each depth of that has lists of its own,
     // kept from frame to frame so that showing and hiding a page allocates nothing.
@@ -315,6 +319,7 @@ void Runtime::Activate(GameObject& root) {
 // Objects.
 
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
+    GameObject::TouchHierarchy();
     auto owned = std::unique_ptr<GameObject>(
         new GameObject(std::move(name), parent ? parent->GetScene() : _active.get()));
     GameObject* o = owned.get();
@@ -359,6 +364,7 @@ void Runtime::Destroy(Component* component) {
 }
 
 std::unique_ptr<GameObject> Runtime::Detach(GameObject& o) {
+    GameObject::TouchHierarchy();
     auto& from = o._parent ? o._parent->_children : o._scene->_roots;
     for (auto it = from.begin(); it != from.end(); ++it)
         if (it->get() == &o) {
@@ -370,6 +376,7 @@ std::unique_ptr<GameObject> Runtime::Detach(GameObject& o) {
 }
 
 void Runtime::DestroyImmediate(GameObject* object) {
+    GameObject::TouchHierarchy();
     if (!object || !object->IsAlive()) return;
     const std::vector<GameObject*> order = PreOrder(*object);
     const bool running = Running(object->GetScene(), *this);
@@ -395,6 +402,7 @@ void Runtime::DestroyImmediate(GameObject* object) {
 }
 
 void Runtime::DestroyImmediate(Component* component) {
+    GameObject::TouchHierarchy();
     if (!component || !component->IsAlive()) return;
     if (dynamic_cast<Transform*>(component)) {
         Log::Error("A transform cannot be destroyed; destroy its object instead");
@@ -414,11 +422,13 @@ void Runtime::DestroyImmediate(Component* component) {
         if (it->get() == component) {
             _graveyard.push_back(std::move(*it));
             list.erase(it);
+            GameObject::TouchHierarchy();
             break;
         }
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* object) {
+    GameObject::TouchHierarchy();
     if (!object || !object->IsAlive() || object->GetScene() == _persistent.get()) return;
     GameObject* root = object;
     if (root->_parent) {  // only whole trees persist: a child is lifted out as a root
@@ -438,6 +448,7 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Runtime::Adopt(Scene& from, Scene& to, GameObject* parent) {
+    GameObject::TouchHierarchy();
     for (auto& r : from._roots) {
         std::vector<GameObject*> stack{r.get()};
         while (!stack.empty()) {
@@ -468,6 +479,7 @@ void Runtime::Adopt(Scene& from, Scene& to, GameObject* parent) {
 }
 
 GameObject* Runtime::Instantiate(const Template& original, GameObject* parent) {
+    GameObject::TouchHierarchy();
     Scene staging(-1, "staging");
     SceneLoader::Build(original.Root(), original.File(), staging);
     if (staging.Roots().size() != 1)
@@ -519,6 +531,7 @@ void Runtime::ValidateScenes() {
 }
 
 void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
+    GameObject::TouchHierarchy();
     // The old scene's objects go, persistent ones stay; then the new scene comes alive.
     while (!_active->Roots().empty()) DestroyImmediate(_active->Roots().front().get());
     _active = std::move(scene);

@@ -148,6 +148,7 @@ private:
     int _pendingScene = -1;
 
     std::vector<MonoBehaviour*> _walk;
+    std::uint64_t _walkStamp = 0;  // the hierarchy's stamp when `_walk` was gathered
     struct ActiveScratch {
         std::vector<GameObject*> order, stack, changed;
     };
