@@ -12,7 +12,13 @@ wait_s() { printf '{"op":"wait","seconds":%s}\n' "$1"; }
 page() {  # opens a page from the dock, shoots it, closes it
     tap "Open$1Button"; wait_s 1; shot "$2"; tap "Close$1Button"; wait_s 1
 }
+run() {
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
+      | grep -v '"ok":true' || true
+}
+# The screens of the game, where no consent is asked.
 {
+    printf '{"op":"consent","region":"other"}\n'
     printf '{"op":"frames","count":2}\n'
     shot menu-en
     tap LanguageSpanish; printf '{"op":"frames","count":2}\n'; shot menu-es
@@ -40,6 +46,21 @@ page() {  # opens a page from the dock, shoots it, closes it
     tap OpenPhoneButton; wait_s 1; shot phone
     tap ClosePhoneButton; wait_s 1
     printf '{"op":"log"}\n'
-} | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
-  | grep -v '"ok":true' || true
+} | run
+# The ads: the banner under the menu, the rewarded ad with its countdown.
+{
+    printf '{"op":"consent","region":"other"}\n'
+    wait_s 3; shot ad-banner
+    tap NewGameButton
+    printf '{"op":"type","target":"ChannelNameInput","text":"PixelQueen"}\n'
+    tap StartGameButton; wait_s 5
+    tap OpenDonationsButton; wait_s 2
+    tap RewardedAdButton; wait_s 2; shot ad-rewarded
+    wait_s 4; tap AdCloseButton; wait_s 1
+} | run
+# The consent form of a first start where consent is asked.
+{
+    printf '{"op":"consent","region":"eea"}\n'
+    wait_s 3; shot consent-form
+} | run
 ls "$out"
