@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the game builds with are present.
 # As root it installs what is missing; as anyone else it prints the one line to run and stops.
-# Usage: scripts/deps.sh [web] [browser-tests]
+# Usage: scripts/deps.sh [web] [browser-tests] [extra-package...]
 #   web            adds what the browser build needs (emscripten and node, brotli for its size)
 #   browser-tests  adds what its tests need (chromium, npm for playwright-core)
+#   any other name is one more package the calling script needs
 set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
 # node and npm count when their commands are there, whichever package brought them.
-for group in "$@"; do
-  case "$group" in
+for arg in "$@"; do
+  case "$arg" in
     web) packages+=(emscripten brotli gzip); command -v node >/dev/null || packages+=(nodejs) ;;
     browser-tests) packages+=(chromium fonts-noto-color-emoji); command -v npm >/dev/null || packages+=(npm) ;;
-    *) echo "scripts/deps.sh: unknown group '$group' (web, browser-tests)" >&2; exit 2 ;;
+    *) packages+=("$arg") ;;
   esac
 done
 # Reliability tools ask for theirs on top: scripts/fuzz.sh (clang-14 libclang-rt-14-dev),
-# scripts/killtest.sh (sqlite3, the command-line tool that checks the killed game's store).
+# scripts/killtest.sh (python3, whose own SQLite module checks the killed game's store).
 read -r -a extra <<< "${SC_DEPS_EXTRA:-}"; packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
