@@ -5,6 +5,7 @@
 // last committed frame.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -174,26 +175,31 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 void PrefStore::SetInt(std::string_view key, std::int32_t value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
-        _values.emplace(std::string(key), value);
+        it = _values.emplace(std::string(key), value).first;
     } else if (const auto* old = std::get_if<std::int32_t>(&it->second); old && *old == value) {
         return;  // an unchanged value is no change to write
     } else {
         it->second = value;
     }
-    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+    MarkDirty(it->first);
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
-        _values.emplace(std::string(key), std::string(value));
+        it = _values.emplace(std::string(key), std::string(value)).first;
     } else if (auto* old = std::get_if<std::string>(&it->second)) {
         if (*old == value) return;
         old->assign(value);
     } else {
         it->second = std::string(value);
     }
-    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+    MarkDirty(it->first);
+}
+
+void PrefStore::MarkDirty(const std::string& key) {
+    // The map's nodes never move, so its keys stand for themselves until the map is cleared.
+    if (std::find(_dirty.begin(), _dirty.end(), &key) == _dirty.end()) _dirty.push_back(&key);
 }
 
 void PrefStore::DeleteAll() {
