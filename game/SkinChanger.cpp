@@ -21,6 +21,7 @@ void SkinChanger::Buy(int SkinNumber) {
         Main::Money = GameMath::Add(Main::Money, -price);
         CurrentSkin = SkinNumber;
         Engine::PlayerPrefs::SetInt("CurrentSkin", CurrentSkin);
+        Main::SaveProgress();  // the outfit and its price land in the store together
     } else {
         ActionLog::Code = 2;
     }

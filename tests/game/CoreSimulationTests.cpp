@@ -221,10 +221,14 @@ TEST(ActionLogTest, AMessageShowsForItsTimeFromWhenItFirstAppeared) {
     EXPECT_EQ(ActionLog::Code, 0);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
-    // A new refusal now is cleared by one of the closes still to come: it shows for a frame at most.
+    // A new refusal right after keeps its own full time: nothing of the last message cuts it short.
     ActionLog::Code = 1;
     g.Frames(2);
-    EXPECT_EQ(ActionLog::Code, 0);
+    EXPECT_EQ(ActionLog::Code, 1);
+    EXPECT_TRUE(g.Active("ActionLogPanel"));
+    g.Seconds(4.8f);
+    EXPECT_TRUE(g.Active("ActionLogPanel"));
+    g.Seconds(0.25f);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
     for (int code : {3, 4, 0}) {

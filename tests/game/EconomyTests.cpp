@@ -164,7 +164,7 @@ TEST(CarStoreTest, BuyingAtThePriceAndOneBelow) {
     EXPECT_EQ(ActionLog::Code, 0);
 }
 
-TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartWhileMoneyGoesBackToItsSave) {
+TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartAndStaysPaidFor) {
     Engine::Testing::TempDir temp;
     Game g(temp.Path() + "/prefs.sqlite3");
     g.Get<Main>("Game").Save();  // $1,000 saved
@@ -174,7 +174,7 @@ TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartWhileMoneyGoesBackToItsSa
     g.Start();
     EXPECT_EQ(CarStore::Lamborginza, 1);
     EXPECT_EQ(CarStore::Mitsubi, 0);
-    EXPECT_EQ(Main::Money, 1000);
+    EXPECT_EQ(Main::Money, 0);  // the price was saved with the car
     EXPECT_FALSE(g.Active("BuyCar6"));  // from the first frame
     EXPECT_TRUE(g.Active("BuyCar0"));
 }
@@ -214,7 +214,7 @@ TEST(BusinessTest, OneDayCreditsEachOwnedBusinessWithinItsRange) {
     }
 }
 
-TEST(BusinessTest, BuyingAndCollectingWaitForTheDayToBeSaved) {
+TEST(BusinessTest, BuyingAndCollectingAreSavedWithTheirMoney) {
     Game g;
     auto& business = g.Get<BusinessSettings>("Business");
     // Nothing owned: the day adds nothing but writes all four keys.
@@ -234,14 +234,16 @@ TEST(BusinessTest, BuyingAndCollectingWaitForTheDayToBeSaved) {
     business.BuyStaff(2);
     EXPECT_EQ(Main::Money, 0);
     EXPECT_EQ(BusinessSettings::HatOwned, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("HatOwned"), 0);  // not until the day step
+    EXPECT_EQ(PlayerPrefs::GetInt("HatOwned"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 0);
     for (int bad : {0, 4, -1}) business.BuyStaff(bad);
     EXPECT_EQ(ActionLog::Code, 0);
 
     business.GetMoney();
     EXPECT_EQ(Main::Money, 12);
     EXPECT_EQ(BusinessSettings::BusinessBalance, 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("BusinessBalance"), 12);
+    EXPECT_EQ(PlayerPrefs::GetInt("BusinessBalance"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 12);
     business.GetMoney();  // an empty balance changes nothing
     EXPECT_EQ(Main::Money, 12);
 
