@@ -284,7 +284,7 @@ TEST(BusinessTest, AContinuedGameKeepsItsBusinessesThroughADayChangeBeforeThePag
     EXPECT_EQ(g.Label("ClockLabel"), "08:00");
 }
 
-TEST(SkinTest, AnOutfitIsChargedEachTimeItIsPutOnAndShownOnTheStreamer) {
+TEST(SkinTest, TheOutfitWornIsMarkedAndNotSoldAgainWhileAChangeCostsItsPrice) {
     Engine::Testing::TempDir temp;
     Game g(temp.Path() + "/prefs.sqlite3");
     EXPECT_TRUE(g.Active("Skin0"));
@@ -294,24 +294,32 @@ TEST(SkinTest, AnOutfitIsChargedEachTimeItIsPutOnAndShownOnTheStreamer) {
     EXPECT_EQ(Main::Money, 0);
     EXPECT_EQ(SkinChanger::CurrentSkin, 1);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentSkin"), 1);
-    skins.Buy(1);  // the outfit worn, again, with no money left
-    EXPECT_EQ(ActionLog::Code, 2);
-    EXPECT_EQ(SkinChanger::CurrentSkin, 1);
-    ActionLog::Code = 0;
     Main::Money = 10000;
-    skins.Buy(1);
-    EXPECT_EQ(Main::Money, 5000);  // charged again
+    skins.Buy(1);  // the outfit worn is not sold again
+    EXPECT_EQ(Main::Money, 10000);
+    EXPECT_EQ(ActionLog::Code, 0);
     for (int bad : {0, 3, -1}) skins.Buy(bad);
-    EXPECT_EQ(Main::Money, 5000);
+    EXPECT_EQ(Main::Money, 10000);
     EXPECT_EQ(ActionLog::Code, 0);
     EXPECT_EQ(SkinChanger::CurrentSkin, 1);
     g.Frames(1);
     EXPECT_FALSE(g.Active("Skin0"));
     EXPECT_TRUE(g.Active("Skin1"));
     EXPECT_FALSE(g.Active("Skin2"));
+    EXPECT_FALSE(g.Active("BuySkin1Button"));
+    EXPECT_TRUE(g.Active("Skin1Worn"));
+    EXPECT_TRUE(g.Active("BuySkin2Button"));
+    EXPECT_FALSE(g.Active("Skin2Worn"));
     g.Start();
     EXPECT_TRUE(g.Active("Skin1"));
     EXPECT_FALSE(g.Active("Skin0"));
+
+    // Changing to the other outfit and back costs each one's price, as ever.
+    Main::Money = 105000;
+    g.Get<SkinChanger>("Skins").Buy(2);
+    g.Get<SkinChanger>("Skins").Buy(1);
+    EXPECT_EQ(Main::Money, 0);
+    EXPECT_EQ(SkinChanger::CurrentSkin, 1);
 }
 
 TEST(FoodTest, FoodIsSoldOnCreditAndAPackThatIsNotThereSellsNothing) {
