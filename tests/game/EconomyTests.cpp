@@ -458,3 +458,26 @@ TEST(EconomySteadyFrameTest, OpenPagesAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+// The rich list, the cars and the browser pages name invented people, cars and sites only: the
+// joke spellings of real ones the game once used must not come back in any language.
+TEST(InventedNames, NoJokeSpellingOfARealNameInTheShopsAndLists) {
+    Game g;
+    const auto& keys = KestovaLib::Scripts::Localization::LocalizationManager::GetAllKeys();
+    const char* const retired[] = {"Mitsubi", "Suparu", "BNW", "Luxus", "Tesle", "Roll Royale", "Lamborginza",
+                                   "Elon", "Tusk", "Bozos", "Arnoh", "Zuckerbag", "MrBust", "PewDie", "streamtube"};
+    int checked = 0;
+    for (const char* language : {"English", "Spanish", "Russian"}) {
+        KestovaLib::Scripts::Localization::LocalizationManager::SetCurrentLanguage(language);
+        for (const std::string& key : keys) {
+            if (key.rfind("cars.", 0) != 0 && key.rfind("richlist.", 0) != 0 && key.rfind("browser.", 0) != 0)
+                continue;
+            const std::string text = KestovaLib::Scripts::Localization::LocalizationManager::Instance().Resolve(key);
+            for (const char* name : retired) EXPECT_EQ(text.find(name), std::string::npos) << language << " " << key;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
+}  // namespace
