@@ -12,9 +12,15 @@ wait_s() { printf '{"op":"wait","seconds":%s}\n' "$1"; }
 page() {  # opens a page from the dock, shoots it, closes it
     tap "Open$1Button"; wait_s 1; shot "$2"; tap "Close$1Button"; wait_s 1
 }
-# One run per language: English shots keep their plain names, the others end in -es and -ru.
+run() {
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
+      | grep -v '"ok":true' || true
+}
+# The screens of the game, where no consent is asked; one run per language: English shots keep
+# their plain names, the others end in -es and -ru.
 play() {  # $1: the language button, $2: the suffix of the file names
     local lang="$1" sfx="$2"
+    printf '{"op":"consent","region":"other"}\n'
     printf '{"op":"frames","count":2}\n'
     tap "Language$lang"; printf '{"op":"frames","count":2}\n'
     shot "menu-${sfx:-en}"
@@ -48,9 +54,23 @@ play() {  # $1: the language button, $2: the suffix of the file names
     tap StartGameButton; printf '{"op":"frames","count":2}\n'; shot "new-game-replace$sfx"
     printf '{"op":"log"}\n'
 }
-for run in "English:" "Spanish:es" "Russian:ru"; do
-    play "${run%%:*}" "${run#*:}" \
-      | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
-      | grep -v '"ok":true' || true
+for lang in "English:" "Spanish:es" "Russian:ru"; do
+    play "${lang%%:*}" "${lang#*:}" | run
 done
+# The ads: the banner under the menu, the rewarded ad with its countdown.
+{
+    printf '{"op":"consent","region":"other"}\n'
+    wait_s 3; shot ad-banner
+    tap NewGameButton
+    printf '{"op":"type","target":"ChannelNameInput","text":"PixelQueen"}\n'
+    tap StartGameButton; wait_s 5
+    tap OpenDonationsButton; wait_s 2
+    tap RewardedAdButton; wait_s 2; shot ad-rewarded
+    wait_s 4; tap AdCloseButton; wait_s 1
+} | run
+# The consent form of a first start where consent is asked.
+{
+    printf '{"op":"consent","region":"eea"}\n'
+    wait_s 3; shot consent-form
+} | run
 ls "$out"
