@@ -16,7 +16,7 @@
 using Engine::PlayerPrefs;
 
 void Main::Start() {
-    Difficult = SavedKeys::LoadInt("Difficult", 1);
+    Difficult = SavedKeys::LoadDifficulty();
     Money = SavedKeys::LoadInt("Money", 1000);
     // A continued day goes on where it was saved; a save made before these keys existed starts
     // the day fresh, as it always did.

@@ -46,9 +46,10 @@ TEST_F(AdsTest, ASecondInitializeDoesNothing) {
     EXPECT_TRUE(m.DebugMode());
     EXPECT_FLOAT_EQ(m.OpenAppAdsDelay(), 0.2f);
     ASSERT_EQ(net->GetRequestConfiguration().TestDeviceIds.size(), 3u);
-    for (const auto& id : net->GetRequestConfiguration().TestDeviceIds)
-        // Checked by hand: g++ 12's std::regex trips its own uninitialised warning in sanitizer builds.
-        EXPECT_TRUE(id.size() == 32 && id.find_first_not_of("0123456789ABCDEF") == std::string::npos) << id;
+    for (const auto& id : net->GetRequestConfiguration().TestDeviceIds) {
+        EXPECT_EQ(id.size(), 32u) << id;
+        EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+    }
     EXPECT_EQ(AdsManager::GetAdUnitId(AdType::Rewarded), "kvads-0000000000000000/1000000003");
 
     // It survives the next scene.
