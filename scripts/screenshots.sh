@@ -16,37 +16,47 @@ run() {
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
       | grep -v '"ok":true' || true
 }
-# The screens of the game, where no consent is asked.
-{
+# The screens of the game, where no consent is asked; one run per language: English shots keep
+# their plain names, the others end in -es and -ru.
+play() {  # $1: the language button, $2: the suffix of the file names
+    local lang="$1" sfx="$2"
     printf '{"op":"consent","region":"other"}\n'
     printf '{"op":"frames","count":2}\n'
-    shot menu-en
-    tap LanguageSpanish; printf '{"op":"frames","count":2}\n'; shot menu-es
-    tap LanguageRussian; printf '{"op":"frames","count":2}\n'; shot menu-ru
-    tap LanguageEnglish; printf '{"op":"frames","count":2}\n'
+    tap "Language$lang"; printf '{"op":"frames","count":2}\n'
+    shot "menu-${sfx:-en}"
+    sfx="${sfx:+-$sfx}"
     tap NewGameButton
     printf '{"op":"type","target":"ChannelNameInput","text":"PixelQueen"}\n'
-    tap Difficulty2; shot new-game
-    tap StartGameButton; wait_s 5; shot hud
-    tap StreamButton; wait_s 1; shot stream-choice
+    tap Difficulty2; shot "new-game$sfx"
+    tap StartGameButton; wait_s 5; shot "hud$sfx"
+    tap StreamButton; wait_s 1; shot "stream-choice$sfx"
     tap NextGameButton; tap NextGameButton; wait_s 0.5
-    tap StartStreamButton; wait_s 6; shot stream-live
-    wait_s 10; shot stream-result
+    tap StartStreamButton; wait_s 6; shot "stream-live$sfx"
+    wait_s 10; shot "stream-result$sfx"
     tap CloseStreamButton; wait_s 1
-    page Donations donations
-    page Jobs jobs
-    page Cars cars
-    page Business business
-    page Skins outfits
-    page Food food
-    page Promotion promotion
-    page RichList rich-list
-    tap OpenBrowserButton; wait_s 1; shot browser
+    page Donations "donations$sfx"
+    tap OpenJobsButton; wait_s 1; tap Work1Button; tap Work1Button; wait_s 0.2; shot "jobs$sfx"
+    tap CloseJobsButton; wait_s 3.5
+    page Cars "cars$sfx"
+    page Business "business$sfx"
+    page Skins "outfits$sfx"
+    page Food "food$sfx"
+    page Promotion "promotion$sfx"
+    page RichList "rich-list$sfx"
+    tap OpenBrowserButton; wait_s 1; shot "browser$sfx"
     tap CloseBrowserButton; wait_s 1
-    tap OpenPhoneButton; wait_s 1; shot phone
+    tap OpenPhoneButton; wait_s 1; shot "phone$sfx"
     tap ClosePhoneButton; wait_s 1
+    # Over a saved career, a new game asks first.
+    tap SaveButton; tap MainMenuButton; printf '{"op":"frames","count":2}\n'
+    tap NewGameButton
+    printf '{"op":"type","target":"ChannelNameInput","text":"PixelKing"}\n'
+    tap StartGameButton; printf '{"op":"frames","count":2}\n'; shot "new-game-replace$sfx"
     printf '{"op":"log"}\n'
-} | run
+}
+for lang in "English:" "Spanish:es" "Russian:ru"; do
+    play "${lang%%:*}" "${lang#*:}" | run
+done
 # The ads: the banner under the menu, the rewarded ad with its countdown.
 {
     printf '{"op":"consent","region":"other"}\n'
