@@ -200,6 +200,17 @@ Json Automation::TreeNode(GameObject& o) {
     std::string text;
     if (LabelText(o, text)) n["text"] = text;
     if (Json r = RectOf(o); !r.is_null()) n["rect"] = r;
+    // A control says whether a finger at its centre would reach it, or something lies over it.
+    if (o.GetComponent<Engine::Button>() || o.GetComponent<Engine::InputField>()) {
+        n["control"] = true;
+        bool reachable = false;
+        if (Engine::RectTransform* rt = Engine::RectTransform::Of(o); rt && rt->LaidOut()) {
+            Engine::Graphic* hit = _ui.Raycast(rt->ScreenRect().Center());
+            for (GameObject* h = hit ? hit->gameObject() : nullptr; h && !reachable; h = h->Parent())
+                reachable = h == &o;
+        }
+        n["reachable"] = reachable;
+    }
     Json children = Json::array();
     for (auto& c : o.Children())
         if (c->IsAlive() && c->ActiveInHierarchy()) children.push_back(TreeNode(*c));

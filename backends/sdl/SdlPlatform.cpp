@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 #include "backends/sdl/DrawListRenderer.h"
@@ -109,6 +110,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     _ctrl = false;
                     break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    FollowWindowShape(e.window.data1, e.window.data2);
+                    break;
                 default:
                     break;
             }
@@ -193,7 +197,24 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void SdlPlatform::FollowWindowShape(int w, int h) {
+    // A desktop has no tilt sensor: the shape the player gives the window is how the phone is
+    // held. A shape the game's rotation lock forbids turns back, as a locked phone's screen would.
+    const bool landscape = w > h;
+    if (landscape == _landscape) return;
+    const bool allowed = landscape ? Screen::AutorotateToLandscapeLeft || Screen::AutorotateToLandscapeRight
+                                   : Screen::AutorotateToPortrait || Screen::AutorotateToPortraitUpsideDown;
+    if (!allowed) {
+        SDL_SetWindowSize(_window, h, w);
+        return;
+    }
+    _device = landscape ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait;
+    _landscape = landscape;
+    _shapeFollowed = true;  // the game sets its screen to the new reading in the coming frame
+}
+
 void SdlPlatform::ApplyOrientation() {
+    if (std::exchange(_shapeFollowed, false)) return;
     // The window stands as the game's screen would: a fixed orientation wins; otherwise it turns
     // with the device where the game allows that turn, and stays as it is where it does not.
     bool landscape = _landscape;

@@ -73,6 +73,7 @@ private:
     };
     Vector2 ToScreen(float x, float y, bool normalised) const;
     void ApplyOrientation();
+    void FollowWindowShape(int w, int h);
     void Pace();
 
     Options _options;
@@ -98,6 +99,7 @@ private:
 
     DeviceOrientation _device = DeviceOrientation::Portrait;
     bool _landscape = false;  // how the window stands now
+    bool _shapeFollowed = false;  // the player reshaped the window since the last frame
 
     int _pendingFocus = -1;  // -1 nothing to tell, 0 background, 1 foreground
     bool _background = false;
