@@ -18,4 +18,5 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MenuSelection>("MenuSelection");
     RegisterStreamingTypes();
     RegisterEconomyTypes();
+    RegisterFeelTypes();
 }

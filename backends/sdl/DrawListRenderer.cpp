@@ -355,7 +355,10 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
     const SDL_Rect dst{x0 + (w - dw) / 2, y0 + (h - dh) / 2, dw, dh};
     SDL_SetTextureColorMod(g.texture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
     SDL_SetTextureAlphaMod(g.texture, Byte(c.color.a * c.alpha));
-    SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
+    if (c.angle != 0)  // the screen's y runs down: an anticlockwise turn is a negative angle here
+        SDL_RenderCopyEx(_renderer, g.texture, nullptr, &dst, -c.angle, nullptr, SDL_FLIP_NONE);
+    else
+        SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
 }
 
 DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {

@@ -1,0 +1,68 @@
+#include "game/LongTapDescription.h"
+
+#include "engine/ui/RectTransform.h"
+#include "input/GlobalTouchInputController.h"
+#include "lib/localization/LocalizationManager.h"
+
+using Game::Scripts::Utils::GlobalTouchInputController;
+using KestovaLib::Scripts::Localization::LocalizationManager;
+using KestovaLib::Utils::Bind;
+
+void LongTapDescription::OnEnable() { Subscribe(); }
+
+void LongTapDescription::Subscribe() {
+    GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
+    if (_subscribed || !touch) return;
+    // A held finger starts a drag when long taps do, and ends in a long click when they do not.
+    touch->OnDragStart.Subscribe(Bind(this, &LongTapDescription::OnDragStart));
+    touch->OnInputClick.Subscribe(Bind(this, &LongTapDescription::OnClick));
+    touch->OnFingerDown.Subscribe(Bind(this, &LongTapDescription::OnFingerDown));
+    _subscribed = true;
+}
+
+void LongTapDescription::OnDisable() {
+    GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
+    if (_subscribed && touch) {
+        touch->OnDragStart.Unsubscribe(Bind(this, &LongTapDescription::OnDragStart));
+        touch->OnInputClick.Unsubscribe(Bind(this, &LongTapDescription::OnClick));
+        touch->OnFingerDown.Unsubscribe(Bind(this, &LongTapDescription::OnFingerDown));
+    }
+    _subscribed = false;
+    if (Card) Card->SetActive(false);
+}
+
+void LongTapDescription::Start() {
+    if (Card) Card->SetActive(false);
+}
+
+void LongTapDescription::Update() { Subscribe(); }
+
+void LongTapDescription::OnDragStart(Engine::Vector3 pos, bool isLongTap) {
+    if (isLongTap) ShowAt(pos);
+}
+
+void LongTapDescription::OnClick(Engine::Vector3 pos, bool, bool isLongTap) {
+    if (isLongTap) ShowAt(pos);
+}
+
+void LongTapDescription::OnFingerDown(Engine::Vector3) {
+    if (Card && Card->ActiveSelf()) Card->SetActive(false);
+}
+
+void LongTapDescription::ShowAt(Engine::Vector3 pos) {
+    for (std::size_t i = 0; i < Items.size() && i < Keys.size(); ++i) {
+        if (!Items[i] || !Items[i]->ActiveInHierarchy()) continue;
+        const auto* rt = Engine::RectTransform::Of(*Items[i]);
+        if (!rt || !rt->ScreenRect().Contains({pos.x, pos.y})) continue;
+        if (_description) _description->SetText(LocalizationManager::Instance().Resolve(Keys[i]));
+        if (Card) Card->SetActive(true);
+        return;
+    }
+}
+
+void LongTapDescription::Describe(Engine::TypeInfo<LongTapDescription>& t) {
+    t.Field("Items", &LongTapDescription::Items)
+        .Field("Keys", &LongTapDescription::Keys)
+        .Field("Card", &LongTapDescription::Card)
+        .Field("_description", &LongTapDescription::_description);
+}
