@@ -189,9 +189,15 @@ Json Automation::Get(GameObject& o) {
         a["min"] = s->minValue;
         a["max"] = s->maxValue;
     }
-    if (auto* b = o.GetComponent<Engine::Button>()) a["interactable"] = b->IsInteractable();
+    if (auto* b = o.GetComponent<Engine::Button>()) {
+        a["interactable"] = b->IsInteractable();
+        a["pressed"] = b->IsPressed();
+    }
     if (auto* g = o.GetComponent<Engine::CanvasGroup>()) a["alpha"] = g->alpha;
     if (Json r = RectOf(o); !r.is_null()) a["rect"] = r;
+    // A turn in the screen's plane, as an icon is drawn turned: degrees anticlockwise.
+    if (const Engine::Quaternion& q = o.GetTransform().localRotation; q.z != 0)
+        a["angle"] = 2 * std::atan2(q.z, q.w) * (180.0 / 3.14159265358979);
     return a;
 }
 
@@ -204,12 +210,14 @@ Json Automation::TreeNode(GameObject& o) {
     if (o.GetComponent<Engine::Button>() || o.GetComponent<Engine::InputField>()) {
         n["control"] = true;
         bool reachable = false;
+        Engine::Graphic* hit = nullptr;
         if (Engine::RectTransform* rt = Engine::RectTransform::Of(o); rt && rt->LaidOut()) {
-            Engine::Graphic* hit = _ui.Raycast(rt->ScreenRect().Center());
+            hit = _ui.Raycast(rt->ScreenRect().Center());
             for (GameObject* h = hit ? hit->gameObject() : nullptr; h && !reachable; h = h->Parent())
                 reachable = h == &o;
         }
         n["reachable"] = reachable;
+        if (!reachable && hit) n["coveredBy"] = hit->gameObject()->Path();
     }
     Json children = Json::array();
     for (auto& c : o.Children())
