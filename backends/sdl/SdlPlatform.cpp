@@ -111,7 +111,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                     _ctrl = false;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    FollowWindowShape(e.window.data1, e.window.data2);
+                    FollowWindowShape();
                     break;
                 default:
                     break;
@@ -197,9 +197,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     }
 }
 
-void SdlPlatform::FollowWindowShape(int w, int h) {
+void SdlPlatform::FollowWindowShape() {
     // A desktop has no tilt sensor: the shape the player gives the window is how the phone is
     // held. A shape the game's rotation lock forbids turns back, as a locked phone's screen would.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
     const bool landscape = w > h;
     if (landscape == _landscape) return;
     const bool allowed = landscape ? Screen::AutorotateToLandscapeLeft || Screen::AutorotateToLandscapeRight

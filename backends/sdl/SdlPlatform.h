@@ -73,7 +73,7 @@ private:
     };
     Vector2 ToScreen(float x, float y, bool normalised) const;
     void ApplyOrientation();
-    void FollowWindowShape(int w, int h);
+    void FollowWindowShape();
     void Pace();
 
     Options _options;
