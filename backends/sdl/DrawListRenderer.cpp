@@ -489,22 +489,28 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
         i = j - 1;
     }
 
-    // 3b. A single line too wide for its box ends with "…" after the last whole character that
-    // fits, never cut through a letter. Labels being edited (with a caret) show all they hold.
+    // 3b. A clipped single line too wide for its box (a name in its label) ends with "…" after the
+    // last whole character that fits instead of being cut through a letter. Labels being edited
+    // (with a caret) show all they hold.
     int ellipsisX = -1;
     std::uint32_t ellipsisRun = 0;
     Face ellipsisFace = Face::Regular;
-    if (!c.wrap && c.caret < 0 && _lineWidths.size() == 1 && into.boxW > 0 && _lineWidths[0] > into.boxW) {
+    if (c.clip && !c.wrap && c.caret < 0 && _lineWidths.size() == 1 && into.boxW > 0 &&
+        _lineWidths[0] > into.boxW) {
         int ew = 0, eh = 0;
         TTF_SizeUTF8(regular, "\u2026", &ew, &eh);
         const int limit = into.boxW - ew;
         bool cut = false;
+        int inkEnd = 0;  // where the last whole word kept ends: no space before the "…"
         for (Piece& p : _pieces) {
             if (cut) {
                 p.width = 0;  // past the cut: not drawn
                 continue;
             }
-            if (p.x + p.width <= limit) continue;
+            if (p.x + p.width <= limit) {
+                if (!p.space) inkEnd = p.x + p.width;
+                continue;
+            }
             cut = true;
             const std::uint32_t begin = p.begin;
             std::uint32_t end = begin;
@@ -518,7 +524,7 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
             }
             p.end = end;
             p.width = end > begin ? measure(p, end) : 0;
-            ellipsisX = std::max(0, p.x + p.width);
+            ellipsisX = std::max(0, end > begin ? p.x + p.width : inkEnd);
             ellipsisRun = p.run;
             ellipsisFace = p.face == Face::Bold ? Face::Bold : Face::Regular;
         }

@@ -132,7 +132,7 @@ TEST(TextRendering, EmojiAreInColourAndALongNameEndsInAnEllipsis) {
       {"name":"Scream","rect":{"anchorMin":[0,0.5],"anchorMax":[0.5,1],"size":[0,0]},
        "components":[{"type":"Text","text":"😱","fontSize":100}]},
       {"name":"Name","rect":{"anchorMin":[0,0],"anchorMax":[0.5,0.5],"size":[0,0]},
-       "components":[{"type":"Text","text":"Streamer Career Forever","fontSize":200,"alignment":"MiddleLeft","wrap":false}]}]}]})");
+       "components":[{"type":"Text","text":"Streamer Career Forever","fontSize":200,"alignment":"MiddleLeft","wrap":false,"clip":true}]}]}]})");
     world.Platform().SetScreenSize(400, 300);
     world.RunFrames(2);
     Engine::Sdl::SoftwareFrame frame;
