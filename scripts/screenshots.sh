@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Plays through the game by script and writes a screenshot of every screen into docs/screenshots/.
-# Usage: scripts/screenshots.sh [program]   (default: the release build)
+# Plays through the game by script and writes a screenshot of every screen into docs/screenshots/:
+# upright, sideways and in a wide desktop window, each in English, Spanish and Russian.
+# Usage: scripts/screenshots.sh [program] [view...]   (default: the release build, every view)
+#   views: upright (540 x 960), sideways (960 x 540, the phone turned), wide (1600 x 900)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${1:-build/release/app/streamer-career}"
+shift || true
+views=("$@")
+[ ${#views[@]} -gt 0 ] || views=(upright sideways wide)
 out=docs/screenshots
-mkdir -p "$out"
-shot() { printf '{"op":"screenshot","file":"%s/%s.png"}\n' "$out" "$1"; }
+
+shot() { printf '{"op":"screenshot","file":"%s/%s.png"}\n' "$dir" "$1"; }
 tap() { printf '{"op":"tap","target":"%s"}\n' "$1"; }
 wait_s() { printf '{"op":"wait","seconds":%s}\n' "$1"; }
 page() {  # opens a page from the dock, shoots it, closes it
     tap "Open$1Button"; wait_s 1; shot "$2"; tap "Close$1Button"; wait_s 1
 }
-{
-    printf '{"op":"frames","count":2}\n'
-    shot menu-en
-    tap LanguageSpanish; printf '{"op":"frames","count":2}\n'; shot menu-es
-    tap LanguageRussian; printf '{"op":"frames","count":2}\n'; shot menu-ru
-    tap LanguageEnglish; printf '{"op":"frames","count":2}\n'
+
+play() {  # the whole tour in one language: $1 the language button, $2 the screen, $3 the device
+    printf '{"op":"screen","width":%s,"height":%s}\n' "${2% *}" "${2#* }"
+    printf '{"op":"device","orientation":"%s"}\n' "$3"
+    wait_s 1  # longer than a turn takes to settle
+    tap "$1"; printf '{"op":"frames","count":2}\n'
+    shot menu
     tap NewGameButton
     printf '{"op":"type","target":"ChannelNameInput","text":"PixelQueen"}\n'
     tap Difficulty2; shot new-game
@@ -40,6 +46,22 @@ page() {  # opens a page from the dock, shoots it, closes it
     tap OpenPhoneButton; wait_s 1; shot phone
     tap ClosePhoneButton; wait_s 1
     printf '{"op":"log"}\n'
-} | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
-  | grep -v '"ok":true' || true
+}
+
+for view in "${views[@]}"; do
+    case "$view" in
+        upright) size="540 960" device=Portrait ;;
+        sideways) size="960 540" device=LandscapeLeft ;;
+        wide) size="1600 900" device=LandscapeLeft ;;
+        *) echo "unknown view '$view' (upright, sideways, wide)" >&2; exit 2 ;;
+    esac
+    for lang in en es ru; do
+        case "$lang" in en) button=LanguageEnglish ;; es) button=LanguageSpanish ;; ru) button=LanguageRussian ;; esac
+        dir="$out/$view-$lang"
+        mkdir -p "$dir"
+        play "$button" "$size" "$device" \
+          | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
+          | { grep -v '"ok":true' || true; }
+    done
+done
 ls "$out"
