@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "tests/app/Program.h"
 #include "tests/support/TempDir.h"
@@ -208,12 +209,20 @@ TEST_F(Feel, EveryTapHasAVisibleAnswer) {
         Tap(button);
         EXPECT_EQ(Text("FeedbackNoteText"), text) << button;
     }
-    // A refusal never covers the page's title or its close control.
-    Tap("Work1Button");  // too tired now
-    Frames(1);
-    ASSERT_TRUE(Visible("ActionLogPanel"));
-    EXPECT_FALSE(Overlap(Get("ActionLogPanel"), Get("CloseJobsButton")));
-    EXPECT_FALSE(Overlap(Get("ActionLogPanel"), Get("JobsHeading")));
+    // A refusal never covers the page's title or its close control, upright or sideways.
+    for (auto [orientation, w, h] : {std::tuple{"Portrait", 1080, 1920}, std::tuple{"LandscapeLeft", 1920, 1080}}) {
+        Ask({{"op", "device"}, {"orientation", orientation}});
+        Ask({{"op", "screen"}, {"width", w}, {"height", h}});
+        Wait(1);
+        Tap("Work1Button");  // too tired now
+        Frames(1);
+        ASSERT_TRUE(Visible("ActionLogPanel")) << orientation;
+        EXPECT_FALSE(Overlap(Get("ActionLogPanel"), Get("CloseJobsButton"))) << orientation;
+        EXPECT_FALSE(Overlap(Get("ActionLogPanel"), Get("JobsHeading"))) << orientation;
+    }
+    Ask({{"op", "device"}, {"orientation", "Portrait"}});
+    Ask({{"op", "screen"}, {"width", 1080}, {"height", 1920}});
+    Wait(1);
     Close("CloseJobsButton");
 
     Open("OpenFoodButton");
