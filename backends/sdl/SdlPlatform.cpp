@@ -24,6 +24,8 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
     _window = SDL_CreateWindow(("Streamer Career " + Application::Version()).c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Smaller than the smallest phone either way up, nothing on the screen would be readable.
+    if (_window) SDL_SetWindowMinimumSize(_window, 360, 360);
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, 0);
     if (!_renderer) {
         const std::string why = SDL_GetError();

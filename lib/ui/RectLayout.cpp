@@ -87,8 +87,9 @@ void RectLayout::OnEnable() {
     _saved.resize(_rects.size());
     for (std::size_t i = 0; i < _rects.size(); ++i) {
         const RectOverride& o = _rects[i];
-        if (!o.target) continue;
-        Engine::RectTransform& rt = *o.target;
+        Engine::RectTransform* target = o.target.Get();
+        if (!target) continue;
+        Engine::RectTransform& rt = *target;
         _saved[i] = {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta,
                      rt.localScale.x, rt.localScale.y};
         rt.anchorMin = o.anchorMin;
@@ -105,8 +106,9 @@ void RectLayout::OnDisable() {
     if (!_applied) return;
     // Put back in reverse, so two entries for one target leave it as it was first.
     for (std::size_t i = _rects.size(); i-- > 0;) {
-        if (!_rects[i].target) continue;
-        Engine::RectTransform& rt = *_rects[i].target;
+        Engine::RectTransform* target = _rects[i].target.Get();
+        if (!target) continue;  // gone with its scene first
+        Engine::RectTransform& rt = *target;
         const Saved& s = _saved[i];
         rt.anchorMin = s.anchorMin;
         rt.anchorMax = s.anchorMax;

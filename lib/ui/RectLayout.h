@@ -3,6 +3,7 @@
 
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Object.h"
 #include "engine/TypeRegistry.h"
 
 namespace Engine {
@@ -13,7 +14,7 @@ namespace KestovaLib::Ui {
 
 // One object's rect in a layout, written as a scene writes an object's own "rect".
 struct RectOverride {
-    Engine::RectTransform* target = nullptr;
+    Engine::Ref<Engine::RectTransform> target;  // a handle: the layout may outlive its targets
     Engine::Vector2 anchorMin{0.5f, 0.5f};
     Engine::Vector2 anchorMax{0.5f, 0.5f};
     Engine::Vector2 pivot{0.5f, 0.5f};

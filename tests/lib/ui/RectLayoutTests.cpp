@@ -68,6 +68,14 @@ TEST(RectLayout, ShownItMovesItsTargetsAndHiddenItPutsBackWhatTheyHad) {
     }
 }
 
+TEST(RectLayout, ALayoutHiddenAfterItsTargetsAreGoneTouchesNothing) {
+    World w(Scene(kRects));
+    w.Find("Sideways").SetActive(true);
+    w.Rt().DestroyImmediate(&w.Find("Canvas"));  // a scene that tears its canvas down first
+    w.Find("Sideways").SetActive(false);       // under the sanitizers: no write to freed rects
+    w.RunFrames(1);
+}
+
 struct Bad {
     const char* name;
     const char* rect;
