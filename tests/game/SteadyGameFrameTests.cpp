@@ -41,4 +41,12 @@ TEST(SteadyGameFrameTest, TheGameChoiceAndTheMorningCardAllocateNothing) {
     }
 }
 
+TEST(SteadyGameFrameTest, TheMenuWithItsMarksAllocatesNothing) {
+    GameWorld g(":memory:", 0, SC_ASSETS_DIR);
+    g.Frames(120);
+    const std::size_t before = Engine::Testing::AllocationCount();
+    g.Frames(300);
+    EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u);
+}
+
 }  // namespace
