@@ -30,5 +30,7 @@ void ChoiceMarks::Update() {
 }
 
 void ChoiceMarks::Describe(Engine::TypeInfo<ChoiceMarks>& t) {
-    t.Field("Of", &ChoiceMarks::Of).Field("FirstChoice", &ChoiceMarks::FirstChoice).Field("Marks", &ChoiceMarks::Marks);
+    t.Field("Of", &ChoiceMarks::Of)
+        .Field("FirstChoice", &ChoiceMarks::FirstChoice)
+        .Field("Marks", &ChoiceMarks::Marks);
 }

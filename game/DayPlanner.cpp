@@ -99,8 +99,8 @@ void DayPlanner::FillMorningCard() {
     const LocalizationManager& texts = LocalizationManager::Instance();
     if (_morningTitle) _morningTitle->SetText(texts.ResolveFormat("morning.title", {Day}));
     if (_streamSummary)
-        _streamSummary->SetText(texts.ResolveFormat(
-            "morning.stream", {Dollars(_streamMoney), Grouped(_streamFollowers)}));
+        _streamSummary->SetText(
+            texts.ResolveFormat("morning.stream", {Dollars(_streamMoney), Grouped(_streamFollowers)}));
     if (_businessSummary)
         _businessSummary->SetText(
             texts.ResolveFormat("morning.business", {Dollars(BusinessSettings::BusinessBalance)}));
@@ -108,8 +108,8 @@ void DayPlanner::FillMorningCard() {
     if (!_nextGoal) return;
 
     static const std::array<const std::int32_t*, CarStore::kCars> carFlags = {
-        &CarStore::Mitsubi, &CarStore::Suparu, &CarStore::BNW, &CarStore::Luxus,
-        &CarStore::Tesle, &CarStore::RollRoyale, &CarStore::Lamborginza};
+        &CarStore::Mitsubi, &CarStore::Suparu,     &CarStore::BNW,        &CarStore::Luxus,
+        &CarStore::Tesle,   &CarStore::RollRoyale, &CarStore::Lamborginza};
     const Goal* best = nullptr;
     std::array<Goal, CarStore::kCars + 3> goals{};
     std::size_t n = 0;
@@ -117,7 +117,8 @@ void DayPlanner::FillMorningCard() {
         goals[n++] = {carFlags[i], "cars." + std::to_string(i) + ".name", Cars->CarPrice[i]};
     goals[n++] = {&BusinessSettings::CupOwned, "business.cup.name", BusinessSettings::CupPrice};
     goals[n++] = {&BusinessSettings::HatOwned, "business.hat.name", BusinessSettings::HatPrice};
-    goals[n++] = {&BusinessSettings::ClothingOwned, "business.clothing.name", BusinessSettings::ClothingPrice};
+    goals[n++] = {&BusinessSettings::ClothingOwned, "business.clothing.name",
+                  BusinessSettings::ClothingPrice};
     for (std::size_t i = 0; i < n; ++i)
         if (*goals[i].owned != 1 && (!best || goals[i].price < best->price)) best = &goals[i];
 

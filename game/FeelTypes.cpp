@@ -12,10 +12,9 @@
 
 void RegisterFeelTypes() {
     using Engine::TypeRegistry;
-    TypeRegistry::RegisterEnum<ChoiceMarks::Kind>(
-        "ChoiceKind", {{"Music", ChoiceMarks::Kind::Music},
-                       {"Language", ChoiceMarks::Kind::Language},
-                       {"Outfit", ChoiceMarks::Kind::Outfit}});
+    TypeRegistry::RegisterEnum<ChoiceMarks::Kind>("ChoiceKind", {{"Music", ChoiceMarks::Kind::Music},
+                                                                 {"Language", ChoiceMarks::Kind::Language},
+                                                                 {"Outfit", ChoiceMarks::Kind::Outfit}});
     TypeRegistry::Register<ChoiceMarks>("ChoiceMarks");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");

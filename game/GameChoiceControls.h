@@ -13,7 +13,7 @@ public:
     GameSelection* Selection = nullptr;
     Engine::GameObject* StreamMenu = nullptr;         // closed by the way back
     Engine::GameObject* GameSelectionMenu = nullptr;  // closed by the way back
-    float SwipeDistance = 0.12f;  // of the screen's width: a shorter move is no swipe
+    float SwipeDistance = 0.12f;                      // of the screen's width: a shorter move is no swipe
 
     void Back();
 

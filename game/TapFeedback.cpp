@@ -77,7 +77,9 @@ void TapFeedback::Update() {
 
 void TapFeedback::ShowSaved() { ShowNoteKey("feedback.saved"); }
 
-void TapFeedback::ShowNoteKey(std::string_view key) { ShowNote(LocalizationManager::Instance().Resolve(key)); }
+void TapFeedback::ShowNoteKey(std::string_view key) {
+    ShowNote(LocalizationManager::Instance().Resolve(key));
+}
 
 void TapFeedback::ShowNote(std::string_view text) {
     if (_note) _note->SetText(text);

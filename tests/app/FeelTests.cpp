@@ -60,8 +60,12 @@ protected:
         Fingers(json::array());
         Frames(2);
     }
-    static double CentreX(const json& g) { return g["rect"][0].get<double>() + g["rect"][2].get<double>() / 2; }
-    static double CentreY(const json& g) { return g["rect"][1].get<double>() + g["rect"][3].get<double>() / 2; }
+    static double CentreX(const json& g) {
+        return g["rect"][0].get<double>() + g["rect"][2].get<double>() / 2;
+    }
+    static double CentreY(const json& g) {
+        return g["rect"][1].get<double>() + g["rect"][3].get<double>() / 2;
+    }
     static bool Overlap(const json& a, const json& b) {
         const json &r = a["rect"], &s = b["rect"];
         return r[0].get<double>() < s[0].get<double>() + s[2].get<double>() &&
@@ -134,7 +138,8 @@ TEST_F(Feel, ALongTapOnACarShowsWhatItIsAndTheNextTapPutsItAway) {
     Fingers(json::array());
     Frames(2);
     EXPECT_TRUE(Visible("CarDescriptionCard"));  // it stays to be read
-    EXPECT_EQ(Text("CarDescriptionText").rfind("A small, thrifty hatchback", 0), 0u) << Text("CarDescriptionText");
+    EXPECT_EQ(Text("CarDescriptionText").rfind("A small, thrifty hatchback", 0), 0u)
+        << Text("CarDescriptionText");
 
     const json money = Statics()["Main.Money"];
     TapAt(CentreX(Get("CarDescriptionCard")), CentreY(Get("CarDescriptionCard")));
@@ -210,7 +215,8 @@ TEST_F(Feel, EveryTapHasAVisibleAnswer) {
         EXPECT_EQ(Text("FeedbackNoteText"), text) << button;
     }
     // A refusal never covers the page's title or its close control, upright or sideways.
-    for (auto [orientation, w, h] : {std::tuple{"Portrait", 1080, 1920}, std::tuple{"LandscapeLeft", 1920, 1080}}) {
+    for (auto [orientation, w, h] :
+         {std::tuple{"Portrait", 1080, 1920}, std::tuple{"LandscapeLeft", 1920, 1080}}) {
         Ask({{"op", "device"}, {"orientation", orientation}});
         Ask({{"op", "screen"}, {"width", w}, {"height", h}});
         Wait(1);

@@ -27,7 +27,8 @@ TEST(SteadyGameFrameTest, TheGameChoiceAndTheMorningCardAllocateNothing) {
     g.Frames(2);
     const std::pair<const char*, std::function<void()>> screens[] = {
         {"the game choice", [&] { g.Get<StreamsSettings>("StreamPage").OpenStreamMenu2(); }},
-        {"the morning card", [&] {
+        {"the morning card",
+         [&] {
              g.W().Find("StreamMenu").SetActive(false);
              g.Get<DayPlanner>("Game").NewDay();
          }},
