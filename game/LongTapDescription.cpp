@@ -54,7 +54,9 @@ void LongTapDescription::ShowAt(Engine::Vector3 pos) {
         if (!Items[i] || !Items[i]->ActiveInHierarchy()) continue;
         const auto* rt = Engine::RectTransform::Of(*Items[i]);
         if (!rt || !rt->ScreenRect().Contains({pos.x, pos.y})) continue;
-        if (_description) _description->SetText(LocalizationManager::Instance().Resolve(Keys[i]));
+        const LocalizationManager& texts = LocalizationManager::Instance();
+        if (_title && i < TitleKeys.size()) _title->SetText(texts.Resolve(TitleKeys[i]));
+        if (_description) _description->SetText(texts.Resolve(Keys[i]));
         if (Card) Card->SetActive(true);
         return;
     }
@@ -63,6 +65,8 @@ void LongTapDescription::ShowAt(Engine::Vector3 pos) {
 void LongTapDescription::Describe(Engine::TypeInfo<LongTapDescription>& t) {
     t.Field("Items", &LongTapDescription::Items)
         .Field("Keys", &LongTapDescription::Keys)
+        .Field("TitleKeys", &LongTapDescription::TitleKeys)
         .Field("Card", &LongTapDescription::Card)
+        .Field("_title", &LongTapDescription::_title)
         .Field("_description", &LongTapDescription::_description);
 }

@@ -14,7 +14,9 @@ class LongTapDescription : public Engine::MonoBehaviour {
 public:
     std::vector<Engine::GameObject*> Items;  // the pictures that answer a long tap
     std::vector<std::string> Keys;           // each item's description, by the same index
+    std::vector<std::string> TitleKeys;      // each item's name, by the same index
     Engine::GameObject* Card = nullptr;
+    Engine::Text* _title = nullptr;
     Engine::Text* _description = nullptr;
 
     static void Describe(Engine::TypeInfo<LongTapDescription>& t);

@@ -138,6 +138,7 @@ TEST_F(Feel, ALongTapOnACarShowsWhatItIsAndTheNextTapPutsItAway) {
     Fingers(json::array());
     Frames(2);
     EXPECT_TRUE(Visible("CarDescriptionCard"));  // it stays to be read
+    EXPECT_EQ(Text("CarDescriptionTitle"), "Mitsubi");
     EXPECT_EQ(Text("CarDescriptionText").rfind("A small, thrifty hatchback", 0), 0u)
         << Text("CarDescriptionText");
 
