@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "lib/ui/ButtonAnimator.h"
 #include "lib/ui/EmptyGraphic.h"
+#include "lib/ui/PlatformDisabledObject.h"
 #include "lib/ui/TouchEventsListener.h"
 #include "lib/ui/UiHelperTypes.h"
 #include "lib/ui/UiUtils.h"
@@ -165,6 +166,7 @@ TEST(RotationScript, AddsToEachEulerAngleOnItsOwn) {
 struct PlatformCase {
     bool onAndroid, onIOS;
     bool shown;
+    bool onWeb = false;  // the desktop window's keys, say: hidden only in the browser build
 };
 
 class PlatformDisabledTest : public ::testing::TestWithParam<PlatformCase> {};
@@ -175,7 +177,7 @@ TEST_P(PlatformDisabledTest, HidesItsObjectOnlyWhenAndroidIsNamed) {
     World world(std::string(R"({"objects":[{"name":"StoreLink","components":[{"type":"PlatformDisabledObject",
         "DisableOnAndroid":)") +
                 (c.onAndroid ? "true" : "false") + R"(,"DisableOnIOS":)" + (c.onIOS ? "true" : "false") +
-                R"(}],"children":[{"name":"Label"}]}]})");
+                R"(,"DisableOnWeb":)" + (c.onWeb ? "true" : "false") + R"(}],"children":[{"name":"Label"}]}]})");
     world.RunFrames(1);
     EXPECT_EQ(world.Find("StoreLink").ActiveSelf(), c.shown);
     EXPECT_EQ(world.Find("Label").ActiveInHierarchy(), c.shown);
@@ -183,7 +185,10 @@ TEST_P(PlatformDisabledTest, HidesItsObjectOnlyWhenAndroidIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, PlatformDisabledTest,
                          ::testing::Values(PlatformCase{false, false, true}, PlatformCase{true, false, false},
-                                           PlatformCase{false, true, true}, PlatformCase{true, true, false}));
+                                           PlatformCase{false, true, true}, PlatformCase{true, true, false},
+                                           PlatformCase{false, false,
+                                                        !KestovaLib::Ui::PlatformDisabledObject::IsWebBuild(),
+                                                        true}));
 
 // ---------------------------------------------------------------------------------------------
 // Taps on plain elements, invisible hit areas and the pointer over the UI.
