@@ -155,10 +155,12 @@ public:
                 if (c.control && c.reachable && path.rfind(c.path, 0) == 0) return true;
             return false;
         };
+        bool shown = false;
         for (const Node& n : nodes) {
             const bool mine = std::any_of(own.begin(), own.end(), [&](const std::string& root) {
                 return n.path.find(root) != std::string::npos;
             });
+            shown = shown || mine;
             if ((n.control || n.text) && n.w > 0 && n.h > 0 &&
                 (n.x < -tol || n.y < -tol || n.x + n.w > _win.w + tol || n.y + n.h > _win.h + tol))
                 ADD_FAILURE() << screen << ": " << n.path << " lies outside the screen at [" << n.x << ", " << n.y
@@ -166,6 +168,7 @@ public:
             if (n.control && mine && !n.reachable && !byControl(n.coveredBy)) ADD_FAILURE() << screen << ": " << n.path << " is covered";
             if (n.control && n.reachable) targets.push_back(&n);
         }
+        if (!shown) ADD_FAILURE() << screen << " is not on the screen";
         for (std::size_t i = 0; i < targets.size(); ++i)
             for (std::size_t j = i + 1; j < targets.size(); ++j) {
                 const Node& a = *targets[i];
@@ -226,10 +229,16 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
         Tap(*p, "CloseBrowserButton");
+        Wait(*p, 1);
         Tap(*p, "OpenPhoneButton");
         Wait(*p, 1);
         check.Check("phone", {"PhoneBody"});
-        EXPECT_EQ(check.checked, 16);
+        Tap(*p, "ClosePhoneButton");
+        Wait(*p, 1);
+        Tap(*p, "NextDayButton");
+        Wait(*p, 3);
+        check.Check("morning", {"MorningPanel"});
+        EXPECT_EQ(check.checked, 17);
     }
 }
 
