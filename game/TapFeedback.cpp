@@ -77,6 +77,11 @@ void TapFeedback::Update() {
 
 void TapFeedback::ShowSaved() { ShowNoteKey("feedback.saved"); }
 
+void TapFeedback::ExpectMoney() {
+    // The money floats up in the next frame when it came; the note is for when it did not.
+    if (_watching && Main::Money == _lastMoney) ShowNoteKey("feedback.nothing_to_collect");
+}
+
 void TapFeedback::ShowNoteKey(std::string_view key) {
     ShowNote(LocalizationManager::Instance().Resolve(key));
 }
@@ -97,5 +102,6 @@ void TapFeedback::Describe(Engine::TypeInfo<TapFeedback>& t) {
         .Field("FloatSeconds", &TapFeedback::FloatSeconds)
         .Field("FloatRise", &TapFeedback::FloatRise)
         .Field("NoteSeconds", &TapFeedback::NoteSeconds)
-        .Operation("ShowSaved", &TapFeedback::ShowSaved);
+        .Operation("ShowSaved", &TapFeedback::ShowSaved)
+        .Operation("ExpectMoney", &TapFeedback::ExpectMoney);
 }

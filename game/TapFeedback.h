@@ -28,6 +28,8 @@ public:
     static TapFeedback* Instance() { return _instance.Get(); }
 
     void ShowSaved();
+    // After a control that pays out: when no money came, say there was nothing to collect.
+    void ExpectMoney();
     // The note, in the current language, for the key's text.
     void ShowNoteKey(std::string_view key);
     void ShowNote(std::string_view text);

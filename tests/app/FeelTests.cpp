@@ -236,6 +236,11 @@ TEST_F(Feel, EveryTapHasAVisibleAnswer) {
     Tap("BuyFood0");
     Frames(1);
     EXPECT_EQ(Text("FeedbackNoteText"), "Bought");
+    Close("CloseFoodButton");
+
+    Open("OpenBusinessButton");
+    Tap("CollectBusinessButton");  // no business yet, so no takings
+    EXPECT_EQ(Text("FeedbackNoteText"), "Nothing to collect yet");
 }
 
 TEST_F(Feel, MarksShowTheMusicTheLanguageAndTheOutfitInForce) {
