@@ -1,8 +1,11 @@
 #include "app/Automation.h"
 
+#include "app/AdServices.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -391,5 +394,105 @@ Json Automation::Dispatch(const Json& r) {
         _quit = true;
         return Json::object();
     }
+    if (op == "ads") return Ads(r);
+    if (op == "consent") return Consent(r);
     throw OpError(fmt::format("unknown op '{}'", op));
+}
+
+// The simulated ad network: settings for the rest of the run, and what it holds and shows.
+Json Automation::Ads(const Json& r) {
+    if (!_ads) throw OpError("no ad network in this run");
+    auto& net = _ads->Network();
+    for (auto& [k, v] : r.items())
+        if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" && k != "latency" &&
+            k != "thread")
+            throw OpError(fmt::format("unknown field '{}' (format, fill, error, failToOpen, latency, thread)", k));
+    std::optional<Sdk::Ads::AdFormat> format;
+    if (r.contains("format")) {
+        format = Sdk::Ads::ParseAdFormat(String(r, "format"));
+        if (!format) throw OpError("'format' must be interstitial, rewarded, appOpen or banner");
+    }
+    if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !format)
+        throw OpError("'fill', 'error' and 'failToOpen' need a 'format'");
+    if (r.contains("fill") && !r["fill"].is_boolean()) throw OpError("'fill' must be true or false");
+    if (r.contains("failToOpen") && !r["failToOpen"].is_boolean()) throw OpError("'failToOpen' must be true or false");
+    if (r.contains("error") && !r["error"].is_string()) throw OpError("'error' must be a string (\"\" clears it)");
+    std::optional<double> latency;
+    const bool latencyReset = r.contains("latency") && r["latency"].is_null();
+    if (r.contains("latency") && !latencyReset) latency = Number(r, "latency", NAN, 0, 3600);
+    std::optional<Sdk::Ads::CallbackThread> thread;
+    if (r.contains("thread")) {
+        const std::string t = String(r, "thread");
+        if (t == "worker") thread = Sdk::Ads::CallbackThread::Worker;
+        else if (t == "main") thread = Sdk::Ads::CallbackThread::Main;
+        else throw OpError("'thread' must be worker or main");
+    }
+    // Everything checked: now apply.
+    if (format) {
+        Sdk::Ads::FormatSettings f = net.Settings().For(*format);
+        if (r.contains("fill")) f.fill = r["fill"].get<bool>();
+        if (r.contains("error")) f.error = r["error"].get<std::string>();
+        if (r.contains("failToOpen")) f.failToOpen = r["failToOpen"].get<bool>();
+        if (latency) f.latency = latency;
+        if (latencyReset) f.latency.reset();
+        net.SetFormat(*format, f);
+    } else if (latency || latencyReset) {
+        net.SetLatency(latency);
+    }
+    if (thread) net.SetCallbackThread(*thread);
+
+    const auto settings = net.Settings();
+    const auto st = net.State();
+    Json formats = Json::object();
+    const std::pair<Sdk::Ads::AdFormat, const Sdk::Ads::AdNetworkState::Format*> all[] = {
+        {Sdk::Ads::AdFormat::Interstitial, &st.interstitial},
+        {Sdk::Ads::AdFormat::Rewarded, &st.rewarded},
+        {Sdk::Ads::AdFormat::AppOpen, &st.appOpen},
+        {Sdk::Ads::AdFormat::Banner, &st.banner}};
+    for (auto& [f, s] : all) {
+        const auto& fs = settings.For(f);
+        Json j = {{"loaded", s->loaded}, {"loading", s->loading}, {"fill", fs.fill}, {"error", fs.error},
+                  {"failToOpen", fs.failToOpen}};
+        j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
+        formats[Sdk::Ads::ToString(f)] = std::move(j);
+    }
+    Json answer = {{"initialized", st.initialized}, {"formats", std::move(formats)}};
+    answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
+    if (!st.showing.empty()) {
+        answer["showingFor"] = st.showingFor;
+        answer["closeVisible"] = st.closeVisible;
+        answer["rewardEarned"] = st.rewardEarned;
+    }
+    answer["bannersShown"] = st.bannersShown;
+    answer["bannerTopPixels"] = st.bannerTopPixels;
+    answer["bannerBottomPixels"] = st.bannerBottomPixels;
+    answer["thread"] = st.thread;
+    answer["latency"] = {{"min", settings.latencyMin}, {"max", settings.latencyMax}};
+    return answer;
+}
+
+// The simulated consent service: its region, forgetting the stored answer, and its status.
+Json Automation::Consent(const Json& r) {
+    if (!_ads) throw OpError("no consent service in this run");
+    auto& consent = _ads->Consent();
+    for (auto& [k, v] : r.items())
+        if (k != "op" && k != "region" && k != "reset" && k != "error")
+            throw OpError(fmt::format("unknown field '{}' (region, reset, error)", k));
+    std::optional<Sdk::Consent::Region> region;
+    if (r.contains("region")) {
+        region = Sdk::Consent::ParseRegion(String(r, "region"));
+        if (!region) throw OpError("'region' must be eea or other");
+    }
+    if (r.contains("reset") && !r["reset"].is_boolean()) throw OpError("'reset' must be true or false");
+    if (r.contains("error") && !r["error"].is_string()) throw OpError("'error' must be a string (\"\" clears it)");
+    if (region) consent.SetRegion(*region);
+    if (r.contains("error")) consent.SetUpdateError(r["error"].get<std::string>());
+    if (r.value("reset", false)) consent.Reset();
+    const auto st = consent.State();
+    return {{"status", Sdk::Consent::ToString(st.status)},
+            {"choice", Sdk::Consent::ToString(st.choice)},
+            {"region", Sdk::Consent::ToString(st.region)},
+            {"formAvailable", st.formAvailable},
+            {"formShowing", st.formShowing},
+            {"stored", st.stored}};
 }

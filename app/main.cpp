@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/Automation.h"
+#include "app/AdServices.h"
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
@@ -81,9 +82,8 @@ int main(int argc, char** argv) {
 
     if (prefsPath.empty())
         prefsPath = Engine::PrefStore::DefaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    Engine::Random::InitState(
-        seedGiven ? seed
-                  : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (!seedGiven) seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Engine::Random::InitState(seed);
 
     if (automation || !screenshot.empty()) headless = true;
     if (!screenshot.empty() && frames < 0) frames = 0;
@@ -116,12 +116,16 @@ int main(int argc, char** argv) {
         runtime.ValidateScenes();
         // The game's settings are data like its scenes: a broken file stops it now, not at a tap.
         if (std::filesystem::exists(assets + "/settings.json")) GameSettings::Get();
+        // The ad network and consent service stand behind the library's seam from the first frame;
+        // a broken assets/ads/network.json stops the program here.
+        AdServices adServices(runtime, assets, prefsPath, seed, headless);
         runtime.LoadSceneNow(0);
 
         if (automation) {
             // A driver that went away must not kill us mid-answer: writes just fail.
             std::signal(SIGPIPE, SIG_IGN);
             Automation driver(runtime, headlessPlatform, ui, prefs);
+            driver.SetAdServices(&adServices);
             return driver.Run(std::cin, std::cout);
         }
 

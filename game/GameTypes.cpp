@@ -2,11 +2,13 @@
 
 #include "engine/TypeRegistry.h"
 #include "game/ActionLog.h"
+#include "game/Admob.h"
 #include "game/Clock.h"
 #include "game/LanguageSelection.h"
 #include "game/Main.h"
 #include "game/MainMenuSettings.h"
 #include "game/MenuSelection.h"
+#include "lib/ads/AdsManager.h"
 
 void RegisterGameTypes() {
     using Engine::TypeRegistry;
@@ -16,6 +18,9 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ActionLog>("ActionLog");
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
+    // The ads library's components, which the game's scenes carry.
+    KestovaLib::Ads::RegisterAdsTypes();
+    TypeRegistry::Register<Admob>("Admob");
     RegisterStreamingTypes();
     RegisterEconomyTypes();
     RegisterFeelTypes();

@@ -19,6 +19,7 @@ page() {  # opens a page from the dock, shoots it, closes it
 }
 
 play() {  # the whole tour in one language: $1 the language button, $2 the screen, $3 the device
+    printf '{"op":"consent","region":"other"}\n'  # the game's screens, where no consent is asked
     printf '{"op":"screen","width":%s,"height":%s}\n' "${2% *}" "${2#* }"
     printf '{"op":"device","orientation":"%s"}\n' "$3"
     wait_s 1  # longer than a turn takes to settle
@@ -64,4 +65,26 @@ for view in "${views[@]}"; do
           | { grep -v '"ok":true' || true; }
     done
 done
+
+run() {
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$program" --automation --seed 7 --prefs :memory: \
+      | { grep -v '"ok":true' || true; }
+}
+dir="$out"
+# The ads: the banner under the menu, the rewarded ad with its countdown.
+{
+    printf '{"op":"consent","region":"other"}\n'
+    wait_s 3; shot ad-banner
+    tap NewGameButton
+    printf '{"op":"type","target":"ChannelNameInput","text":"PixelQueen"}\n'
+    tap StartGameButton; wait_s 5
+    tap OpenDonationsButton; wait_s 2
+    tap RewardedAdButton; wait_s 2; shot ad-rewarded
+    wait_s 4; tap AdCloseButton; wait_s 1
+} | run
+# The consent form of a first start where consent is asked.
+{
+    printf '{"op":"consent","region":"eea"}\n'
+    wait_s 3; shot consent-form
+} | run
 ls "$out"

@@ -17,6 +17,8 @@ TEST(MonkeyTest, RandomTapsAndOddNamesLeaveAWorkingGameAndAReadableSave) {
     const std::string prefs = temp.Path() + "/prefs.sqlite3";
     {
         Program p({"--assets", SC_ASSETS_DIR, "--prefs", prefs});
+        // Outside a consent region: the consent dialog would take the monkey's taps.
+        p.Ask(R"({"op":"consent","region":"other"})");
         p.Ask(R"({"op":"frames","count":2})");
         p.Ask(R"({"op":"tap","target":"NewGameButton"})");
         // Markup, quotes, a NUL-free run of every odd kind of character, far past the field's limit.
@@ -45,7 +47,8 @@ TEST(MonkeyTest, RandomTapsAndOddNamesLeaveAWorkingGameAndAReadableSave) {
         EXPECT_LE(statics["statics"]["Main.Food"].get<int>(), 100);
         p.Ask(R"({"op":"wait","seconds":3})");  // every page's delayed close has run
         for (const char* close :
-             {"CloseJobsButton", "CloseCarsButton", "CloseBusinessButton", "CloseSkinsButton",
+             {"AdCloseButton",  // an ad the monkey opened and never closed
+              "CloseJobsButton", "CloseCarsButton", "CloseBusinessButton", "CloseSkinsButton",
               "CloseFoodButton", "ClosePromotionButton", "CloseRichListButton", "CloseDonationsButton",
               "ClosePhoneButton", "CloseBrowserButton"})
             p.AskJson({{"op", "tap"}, {"target", close}});  // an error answer for a page that is shut

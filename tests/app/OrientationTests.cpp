@@ -14,8 +14,11 @@ using nlohmann::json;
 namespace {
 
 std::unique_ptr<Program> Game() {
-    return std::make_unique<Program>(
+    auto p = std::make_unique<Program>(
         std::vector<std::string>{"--assets", SC_ASSETS_DIR, "--prefs", ":memory:", "--seed", "3"});
+    // Where no consent is asked: the form would cover the screens these tests walk.
+    p->Ask(R"({"op":"consent","region":"other"})");
+    return p;
 }
 
 json Ask(Program& p, const json& request) {

@@ -1,0 +1,29 @@
+#include "game/Admob.h"
+
+#include "engine/PrefStore.h"
+#include "game/GameMath.h"
+#include "game/Main.h"
+#include "lib/ads/AdsManager.h"
+
+using KestovaLib::Ads::AdsManager;
+using KestovaLib::Ads::RewardedAdStatus;
+
+void Admob::Describe(Engine::TypeInfo<Admob>& t) {
+    t.Field("RewardedAdButton", &Admob::RewardedAdButton).Operation("ShowRewardedAd", &Admob::ShowRewardedAd);
+}
+
+void Admob::Awake() { AdsManager::Initialize(); }
+
+void Admob::Update() {
+    if (!RewardedAdButton) return;
+    const bool ready = AdsManager::Instance().IsRewardedAdReady();
+    if (RewardedAdButton->interactable != ready) RewardedAdButton->interactable = ready;
+}
+
+void Admob::ShowRewardedAd() { AdsManager::Instance().ShowRewardedAd(&Admob::PayReward); }
+
+void Admob::PayReward(RewardedAdStatus status) {
+    if (status != RewardedAdStatus::Success) return;
+    Main::Money = GameMath::Add(Main::Money, Reward);
+    Engine::PlayerPrefs::SetInt("Money", Main::Money);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lib/ads/LoadBackoff.h"
+#include "lib/ads/MainThreadInbox.h"
+#include "sdk/ads/AdNetwork.h"
+
+namespace KestovaLib::Ads {
+
+// Keeps one app-open ad at hand, fresh for four hours, and shows it when the ads manager asks
+// (a short while after each return to the foreground). Owned by the ads manager, which runs its
+// frame step.
+class AppOpenAdManager {
+public:
+    static constexpr std::int64_t FreshForMs = 4LL * 60 * 60 * 1000;
+
+    explicit AppOpenAdManager(std::string appOpenAdUnitId);
+
+    bool IsAdAvailable() const;
+    void LoadAppOpenAd();
+    void ShowAd(std::function<void()> closeCallback);
+    // Once per frame, on the main thread: acts on what the network reported since the last frame.
+    void HandleUpdate();
+
+    // The network's reports, run on the main thread from the inbox.
+    void HandleAdDidDismissFullScreenContent();
+    void HandleAdFailedToPresentFullScreenContent(const Sdk::Ads::AdError& error);
+    void HandleAdDidPresentFullScreenContent();
+    void HandleAdDidRecordImpression();
+    void HandlePaidEvent(const Sdk::Ads::AdValue& value);
+
+    bool IsShowingAd() const { return isShowingAd; }
+    bool IsLoading() const { return _isLoading; }
+    const LoadBackoff& Backoff() const { return _backoff; }
+
+private:
+    std::string _appOpenAdUnitId;
+    std::shared_ptr<Sdk::Ads::AppOpenAd> ad;
+    bool isShowingAd = false;
+    std::int64_t loadTime = 0;  // UTC, ms
+    std::function<void()> _closeCallback;
+    bool _shouldFireCallback = false;
+    bool _isLoading = false;
+    LoadBackoff _backoff;
+    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+};
+
+}  // namespace KestovaLib::Ads

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "engine/MonoBehaviour.h"
+#include "engine/TypeRegistry.h"
+#include "lib/ads/MainThreadInbox.h"
+#include "sdk/consent/ConsentService.h"
+
+namespace KestovaLib::Scripts {
+
+// Asks the consent service, when its scene starts, whether the player's consent to personalised
+// ads must be gathered, and shows the service's form for as long as the service says it is
+// required. It works on its own: the ads manager neither waits for it nor is called by it.
+class ConsentManager : public Engine::MonoBehaviour {
+public:
+    void RequestGoogleConsent();
+    void OnConsentInfoUpdated(const std::optional<Sdk::Consent::FormError>& error);
+    void LoadConsentForm();
+    void OnLoadConsentForm(std::shared_ptr<Sdk::Consent::ConsentForm> form,
+                           const std::optional<Sdk::Consent::FormError>& error);
+    void OnShowForm(const std::optional<Sdk::Consent::FormError>& error);
+
+    const std::shared_ptr<Sdk::Consent::ConsentForm>& Form() const { return _consentForm; }
+
+    static void Describe(Engine::TypeInfo<ConsentManager>&) {}
+
+protected:
+    void Start() override { RequestGoogleConsent(); }
+    void Update() override { _inbox->Drain(); }
+
+private:
+    std::shared_ptr<Sdk::Consent::ConsentForm> _consentForm;
+    // The service completes on its own thread; the completions wait here for the frame update.
+    std::shared_ptr<Ads::MainThreadInbox> _inbox = Ads::MainThreadInbox::Make();
+};
+
+}  // namespace KestovaLib::Scripts
+
+namespace KestovaLib::Social {
+
+// The library's entry point for the platform's own rate-this-app prompt. This platform has none.
+class RateAppManager {
+public:
+    static void ShowNativeRateAppDialog() {}
+};
+
+}  // namespace KestovaLib::Social

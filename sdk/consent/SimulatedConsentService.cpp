@@ -1,0 +1,305 @@
+#include "sdk/consent/SimulatedConsentService.h"
+
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "engine/Log.h"
+#include "sdk/sim/HouseAds.h"
+#include "sdk/sim/OverlayKit.h"
+
+namespace Sdk::Consent {
+
+const char* ToString(Region region) { return region == Region::Eea ? "eea" : "other"; }
+
+std::optional<Region> ParseRegion(std::string_view text) {
+    if (text == "eea") return Region::Eea;
+    if (text == "other") return Region::Other;
+    return std::nullopt;
+}
+
+SimulatedConsentSettings SimulatedConsentSettings::FromFile(const std::string& path) {
+    SimulatedConsentSettings s;
+    if (path.empty() || !std::filesystem::exists(path)) return s;
+    const std::string file = std::filesystem::path(path).filename().string();
+    const Engine::Json doc = Sim::ReadJsonFile(path);
+    if (!doc.is_object() || !doc.contains("consent")) return s;
+    const auto& c = doc["consent"];
+    if (!c.is_object()) throw Engine::DataError(file + ": consent: expected an object");
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "region") {
+            auto r = it.value().is_string() ? ParseRegion(it.value().get<std::string>()) : std::nullopt;
+            if (!r) throw Engine::DataError(file + ": consent.region: expected \"eea\" or \"other\"");
+            s.region = *r;
+        } else if (it.key() == "error") {
+            if (!it.value().is_string()) throw Engine::DataError(file + ": consent.error: expected a text");
+            s.updateError = it.value().get<std::string>();
+        } else {
+            throw Engine::DataError(file + ": consent." + it.key() + ": unknown setting (region, error)");
+        }
+    }
+    return s;
+}
+
+std::string SimulatedConsentSettings::StorePathFor(const std::string& prefsPath) {
+    if (prefsPath.empty() || prefsPath == ":memory:") return ":memory:";
+    return prefsPath + ".consent.json";
+}
+
+// ---- the service -----------------------------------------------------------------------------
+
+class SimForm;
+
+struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
+    std::shared_ptr<Ads::SimulatedAdNetwork> net;
+    mutable std::mutex m;
+    SimulatedConsentSettings settings;
+    ConsentStatus status = ConsentStatus::Unknown;
+    ConsentChoice choice = ConsentChoice::None;
+    bool formAvailable = false;
+    bool formShowing = false;
+    std::function<void(std::optional<FormError>)> pendingDismiss;
+    std::uint64_t key = 0;
+    int forms = 0;
+
+    // The stored answer: {"choice": "Accepted"}. A file we cannot read is reported and ignored:
+    // the worst that happens is that the form is asked again.
+    void LoadStoreLocked() {
+        if (settings.storePath == ":memory:" || !std::filesystem::exists(settings.storePath)) return;
+        try {
+            const auto doc = Sim::ReadJsonFile(settings.storePath);
+            const auto c = doc.value("choice", std::string());
+            if (c == "Accepted")
+                choice = ConsentChoice::Accepted;
+            else if (c == "Declined")
+                choice = ConsentChoice::Declined;
+            if (choice != ConsentChoice::None) status = ConsentStatus::Obtained;
+        } catch (const std::exception& e) {
+            Engine::Log::Error(std::string("consent store ") + settings.storePath + " ignored: " + e.what());
+        }
+    }
+    void SaveStoreLocked() {
+        if (settings.storePath == ":memory:") return;
+        std::error_code ec;
+        if (choice == ConsentChoice::None) {
+            std::filesystem::remove(settings.storePath, ec);
+            return;
+        }
+        const std::string tmp = settings.storePath + ".tmp";
+        {
+            std::ofstream out(tmp, std::ios::trunc);
+            out << "{\"choice\": \"" << ToString(choice) << "\"}\n";
+            if (!out) {
+                Engine::Log::Error("consent store " + settings.storePath + " could not be written");
+                return;
+            }
+        }
+        ::chmod(tmp.c_str(), 0600);
+        std::filesystem::rename(tmp, settings.storePath, ec);
+        if (ec)
+            Engine::Log::Error("consent store " + settings.storePath +
+                               " could not be written: " + ec.message());
+    }
+
+    void Answer(ConsentChoice answer);  // main thread: a tap on the form
+};
+
+class SimForm final : public ConsentForm {
+public:
+    SimForm(std::shared_ptr<SimulatedConsentService::Impl> impl, int number)
+        : _impl(std::move(impl)), _number(number) {}
+    void Show(std::function<void(std::optional<FormError>)> onDismissed) override {
+        auto impl = _impl;
+        std::unique_lock lock(impl->m);
+        std::optional<FormError> error;
+        if (_shown)
+            error = FormError(FormError::InvalidOperation, "The form has already been shown.");
+        else if (impl->formShowing)
+            error = FormError(FormError::InvalidOperation, "Another form is on screen.");
+        if (error) {
+            lock.unlock();
+            impl->net->Schedule(
+                [onDismissed, e = *error] {
+                    if (onDismissed) onDismissed(e);
+                },
+                impl->net->DrawLatency(), impl->key);
+            return;
+        }
+        _shown = true;
+        impl->formShowing = true;
+        impl->pendingDismiss = std::move(onDismissed);
+        lock.unlock();
+        std::weak_ptr<SimulatedConsentService::Impl> weak = impl;
+        auto* net = impl->net.get();
+        impl->net->PostMain([weak, net] {
+            auto i = weak.lock();
+            if (!i) return;
+            {
+                std::lock_guard l(i->m);
+                if (!i->formShowing) return;
+            }
+            net->Overlay().ShowConsentForm(
+                net->Content(),
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::Accepted);
+                },
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::Declined);
+                },
+                [weak] {
+                    if (auto s = weak.lock()) s->Answer(ConsentChoice::None);
+                });
+        });
+    }
+    std::string ToString() const override { return "ConsentForm#" + std::to_string(_number); }
+
+private:
+    std::shared_ptr<SimulatedConsentService::Impl> _impl;
+    int _number;
+    bool _shown = false;  // guarded by the service's mutex
+};
+
+void SimulatedConsentService::Impl::Answer(ConsentChoice answer) {
+    std::function<void(std::optional<FormError>)> done;
+    {
+        std::lock_guard lock(m);
+        if (!formShowing) return;
+        formShowing = false;
+        if (answer != ConsentChoice::None) {
+            choice = answer;
+            status = ConsentStatus::Obtained;
+            SaveStoreLocked();
+        }
+        done = std::move(pendingDismiss);
+    }
+    // The form goes at the next step: the tap that answered it is still being handled.
+    auto* n = net.get();
+    net->PostMain([n] { n->Overlay().HideConsentForm(); });
+    net->Schedule(
+        [done] {
+            if (done) done(std::nullopt);
+        },
+        net->DrawLatency(), key);
+}
+
+SimulatedConsentService::SimulatedConsentService(std::shared_ptr<Ads::SimulatedAdNetwork> network,
+                                                 SimulatedConsentSettings settings)
+    : _impl(std::make_shared<Impl>()) {
+    _impl->net = std::move(network);
+    _impl->settings = std::move(settings);
+    _impl->key = _impl->net->NewOrderKey();
+    std::lock_guard lock(_impl->m);
+    _impl->LoadStoreLocked();
+}
+
+SimulatedConsentService::~SimulatedConsentService() = default;
+
+void SimulatedConsentService::SetRegion(Region region) {
+    std::lock_guard lock(_impl->m);
+    _impl->settings.region = region;
+}
+
+void SimulatedConsentService::SetUpdateError(std::string error) {
+    std::lock_guard lock(_impl->m);
+    _impl->settings.updateError = std::move(error);
+}
+
+ConsentState SimulatedConsentService::State() const {
+    std::lock_guard lock(_impl->m);
+    return {_impl->status,        _impl->choice,      _impl->settings.region,
+            _impl->formAvailable, _impl->formShowing, _impl->choice != ConsentChoice::None};
+}
+
+bool SimulatedConsentService::TapAccept() {
+    if (!State().formShowing) return false;
+    _impl->Answer(ConsentChoice::Accepted);
+    return true;
+}
+bool SimulatedConsentService::TapDecline() {
+    if (!State().formShowing) return false;
+    _impl->Answer(ConsentChoice::Declined);
+    return true;
+}
+bool SimulatedConsentService::TapClose() {
+    if (!State().formShowing) return false;
+    _impl->Answer(ConsentChoice::None);
+    return true;
+}
+
+void SimulatedConsentService::RequestConsentInfoUpdate(const ConsentRequestParameters&, UpdateCallback done) {
+    // The tasks hold the service weakly: a service dropped with answers pending is not kept alive
+    // by the network's queue (nor the network by it).
+    std::weak_ptr<Impl> weak = _impl;
+    _impl->net->Schedule(
+        [weak, done = std::move(done)] {
+            auto impl = weak.lock();
+            if (!impl) return;
+            std::optional<FormError> error;
+            {
+                std::lock_guard lock(impl->m);
+                if (!impl->settings.updateError.empty()) {
+                    error = FormError(FormError::Network, impl->settings.updateError);
+                } else {
+                    const bool eea = impl->settings.region == Region::Eea;
+                    impl->formAvailable = eea;
+                    if (impl->choice != ConsentChoice::None)
+                        impl->status = ConsentStatus::Obtained;
+                    else
+                        impl->status = eea ? ConsentStatus::Required : ConsentStatus::NotRequired;
+                }
+            }
+            if (done) done(error);
+        },
+        _impl->net->DrawLatency(), _impl->key);
+}
+
+ConsentStatus SimulatedConsentService::GetConsentStatus() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->status;
+}
+
+bool SimulatedConsentService::IsConsentFormAvailable() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->formAvailable;
+}
+
+void SimulatedConsentService::LoadConsentForm(FormLoadCallback done) {
+    std::weak_ptr<Impl> weak = _impl;
+    _impl->net->Schedule(
+        [weak, done = std::move(done)] {
+            auto impl = weak.lock();
+            if (!impl) return;
+            std::shared_ptr<ConsentForm> form;
+            std::optional<FormError> error;
+            {
+                std::lock_guard lock(impl->m);
+                if (!impl->formAvailable)
+                    error = FormError(FormError::InvalidOperation, "No form is available.");
+                else
+                    form = std::make_shared<SimForm>(impl, ++impl->forms);
+            }
+            if (done) done(form, error);
+        },
+        _impl->net->DrawLatency(), _impl->key);
+}
+
+ConsentChoice SimulatedConsentService::GetConsentChoice() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->choice;
+}
+
+bool SimulatedConsentService::CanRequestAds() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->status == ConsentStatus::Obtained || _impl->status == ConsentStatus::NotRequired;
+}
+
+void SimulatedConsentService::Reset() {
+    std::lock_guard lock(_impl->m);
+    _impl->choice = ConsentChoice::None;
+    _impl->status = ConsentStatus::Unknown;
+    _impl->formAvailable = false;
+    _impl->SaveStoreLocked();
+}
+
+}  // namespace Sdk::Consent

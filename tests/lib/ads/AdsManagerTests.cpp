@@ -1,0 +1,287 @@
+// The ads manager: created once, its unit ids, rewarded results handed to the game after their
+// delay, app-open ads after each return to the foreground, and the calls made before it is ready.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lib/ads/AdsConfig.h"
+#include "lib/ads/AppOpenAdManager.h"
+#include "lib/ads/InterstitialAdManager.h"
+#include "tests/lib/ads/AdsFixture.h"
+
+using namespace KestovaLib::Ads;
+using Engine::Log;
+
+namespace {
+
+int Count(const Log::Capture& log, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : log.Lines())
+        if (l.text.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+TEST_F(AdsTest, ASecondInitializeDoesNothing) {
+    Log::Capture log;
+    AdsManager::Initialize();
+    AdsManager::Initialize();
+    AdsManager& m = AdsManager::Instance();
+    Step();
+    AdsManager::Initialize();
+
+    int managers = 0;
+    world->Rt().ForEachObject([&](Engine::GameObject& o) { managers += o.Name() == "__AdsManager"; });
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(net->initializeCalls, 1);
+    EXPECT_EQ(Count(log, "app version: "), 1);
+    EXPECT_TRUE(AdsManager::Initialized());
+    // One subscription to the app-state notifier: one line per report.
+    net->NotifyAppState(Sdk::Ads::AppState::Background);
+    Step();
+    EXPECT_EQ(Count(log, "AppStateChangedBackground"), 1);
+
+    // The template's settings: debug ids, the 0.2 s delay, three test devices of 32 hex digits.
+    EXPECT_TRUE(m.DebugMode());
+    EXPECT_FLOAT_EQ(m.OpenAppAdsDelay(), 0.2f);
+    ASSERT_EQ(net->GetRequestConfiguration().TestDeviceIds.size(), 3u);
+    for (const auto& id : net->GetRequestConfiguration().TestDeviceIds)
+        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{32}"))) << id;
+    EXPECT_EQ(AdsManager::GetAdUnitId(AdType::Rewarded), "kvads-0000000000000000/1000000003");
+
+    // It survives the next scene.
+    world->Rt().LoadSceneFromText(R"({"objects":[]})", "next.json", 1);
+    Step();
+    EXPECT_EQ(&AdsManager::Instance(), &m);
+}
+
+struct IdCase {
+    AdType type;
+    bool debug;
+    const char* expected;
+};
+class AdIds : public ::testing::TestWithParam<IdCase> {};
+TEST_P(AdIds, ComeFromTheirHalfOfTheConfig) {
+    AdsConfig c{"b", "i", "r", "o", "db", "di", "dr", "do"};
+    EXPECT_EQ(c.GetAdId(GetParam().type, GetParam().debug), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Table, AdIds,
+                         ::testing::Values(IdCase{AdType::Banner, false, "b"}, IdCase{AdType::Interstitial, false, "i"},
+                                           IdCase{AdType::Rewarded, false, "r"}, IdCase{AdType::OpenApp, false, "o"},
+                                           IdCase{AdType::Banner, true, "db"}, IdCase{AdType::Interstitial, true, "di"},
+                                           IdCase{AdType::Rewarded, true, "dr"}, IdCase{AdType::OpenApp, true, "do"}));
+
+TEST(AdIdsOutside, AnUnknownTypeIsNotImplemented) {
+    AdsConfig c;
+    try {
+        c.GetAdId(static_cast<AdType>(7), false);
+        FAIL();
+    } catch (const NotImplementedError& e) {
+        EXPECT_STREQ(e.what(), "ad type not implemented");
+    }
+}
+
+TEST_F(AdsTest, BeforeTheNetworkIsReadyRequestsAreRefusedAtOnce) {
+    AdsManager& m = AdsManager::Instance();
+    int raised = 0;
+    m.OnRewardedAdShowed.Subscribe([&] { ++raised; });
+    std::vector<RewardedAdStatus> got;
+    m.ShowRewardedAd([&](RewardedAdStatus s) { got.push_back(s); });
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(got, std::vector<RewardedAdStatus>{RewardedAdStatus::Fail});
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+    EXPECT_FALSE(m.IsRewardedAdReady());
+    EXPECT_FALSE(m.IsInterstitialReady());
+    EXPECT_FLOAT_EQ(m.BannerHeightPixels(), 101.0f);
+    m.ShowInterstitial();
+    m.ShowGlobalBanner(Sdk::Ads::AdPosition::Top, true);
+    m.HideGlobalBanner();
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+    EXPECT_EQ(net->BannerCount(), 0u);
+}
+
+TEST_F(AdsTest, AWatchedAdReachesTheCallerAfterHalfASecondAndASecondRequestFails) {
+    AdsManager& m = Ready();
+    ASSERT_TRUE(m.IsRewardedAdReady());
+    int raised = 0;
+    m.OnRewardedAdShowed.Subscribe([&] { ++raised; });
+    std::vector<RewardedAdStatus> first, second;
+    std::vector<bool> showingAtDelivery;
+    m.ShowRewardedAd([&](RewardedAdStatus s) {
+        first.push_back(s);
+        showingAtDelivery.push_back(m.IsFullscreenContentShowing.Value());
+    });
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+    EXPECT_EQ(m.CurrentRewardedStatus(), RewardedAdStatus::Waiting);
+    m.ShowRewardedAd([&](RewardedAdStatus s) { second.push_back(s); });  // while waiting
+    EXPECT_EQ(second, std::vector<RewardedAdStatus>{RewardedAdStatus::Fail});
+
+    auto ad = net->LastRewarded();
+    ad->Open();
+    ad->Earn();
+    Step();  // the reward is recorded in this frame
+    const double earnedAt = Engine::Time::TimeSinceStart();
+    ad->Close();
+    m.ShowRewardedAd([&](RewardedAdStatus s) { second.push_back(s); });  // while the result waits
+    EXPECT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1], RewardedAdStatus::Fail);
+    EXPECT_EQ(raised, 3);
+
+    while (first.empty() && Engine::Time::TimeSinceStart() - earnedAt < 2) Step();
+    ASSERT_EQ(first, std::vector<RewardedAdStatus>{RewardedAdStatus::Success});
+    EXPECT_GE(Engine::Time::TimeSinceStart() - earnedAt, 0.5 - 1e-6);
+    EXPECT_LT(Engine::Time::TimeSinceStart() - earnedAt, 0.5 + 2.5 / 60);
+    EXPECT_EQ(showingAtDelivery, std::vector<bool>{true});
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());  // in the same step
+    EXPECT_EQ(m.CurrentRewardedStatus(), RewardedAdStatus::None);
+}
+
+// How a showing ends, and what the game hears: a close without the reward is a Skip, and a reward
+// once earned is never taken back by what follows.
+struct EndCase {
+    const char* name;
+    std::vector<const char*> events;  // "earn", "close", "fail"
+    RewardedAdStatus heard;
+};
+class RewardedEnds : public AdsTest, public ::testing::WithParamInterface<EndCase> {};
+TEST_P(RewardedEnds, TheGameHearsOneOutcome) {
+    AdsManager& m = Ready();
+    std::vector<RewardedAdStatus> heard;
+    m.ShowRewardedAd([&](RewardedAdStatus s) { heard.push_back(s); });
+    auto ad = net->LastRewarded();
+    for (const char* e : GetParam().events) {
+        if (std::string(e) == "earn") ad->Earn();
+        if (std::string(e) == "close") ad->Close();
+        if (std::string(e) == "fail") ad->FailToOpen();
+        Step();
+    }
+    Step(40);
+    EXPECT_EQ(heard, std::vector<RewardedAdStatus>{GetParam().heard});
+    // The next request is served again once the next ad has loaded.
+    Step(2);
+    EXPECT_TRUE(m.IsRewardedAdReady());
+    std::vector<RewardedAdStatus> next;
+    m.ShowRewardedAd([&](RewardedAdStatus s) { next.push_back(s); });
+    EXPECT_EQ(m.CurrentRewardedStatus(), RewardedAdStatus::Waiting);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, RewardedEnds,
+    ::testing::Values(EndCase{"Watched", {"earn", "close"}, RewardedAdStatus::Success},
+                      EndCase{"ClosedEarly", {"close"}, RewardedAdStatus::Skip},
+                      EndCase{"FailedToOpen", {"fail"}, RewardedAdStatus::Fail},
+                      EndCase{"WatchedThenFailed", {"earn", "fail"}, RewardedAdStatus::Success},
+                      EndCase{"CloseReportedBeforeTheReward", {"close", "earn"}, RewardedAdStatus::Success}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdsTest, NoAdsModeAnswersSuccessWithoutAnAd) {
+    AdsManager& m = Ready();
+    m.SetNoAdsActive(true);
+    int raised = 0;
+    m.OnRewardedAdShowed.Subscribe([&] { ++raised; });
+    std::vector<RewardedAdStatus> got;
+    m.ShowRewardedAd([&](RewardedAdStatus s) { got.push_back(s); });
+    EXPECT_EQ(got, std::vector<RewardedAdStatus>{RewardedAdStatus::Success});
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+    EXPECT_FALSE(net->LastRewarded()->shown);
+}
+
+TEST_F(AdsTest, ACallbackThatThrowsIsLoggedAndTheRequestEnds) {
+    AdsManager& m = Ready();
+    Log::Capture log;
+    m.ShowRewardedAd([](RewardedAdStatus) { throw std::runtime_error("the shop is closed"); });
+    net->LastRewarded()->Close();
+    Step(40);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"the shop is closed"});
+    EXPECT_EQ(m.CurrentRewardedStatus(), RewardedAdStatus::None);
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+}
+
+TEST_F(AdsTest, AReturnToTheForegroundShowsAnAppOpenAdAfterTheDelay) {
+    AdsManager& m = Ready();
+    Step(2);  // the app-open ad has loaded
+    ASSERT_TRUE(m.AppOpen()->IsAdAvailable());
+    int raised = 0;
+    m.OnOpenAppAdsShowed.Subscribe([&] { ++raised; });
+
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step();
+    const double back = Engine::Time::TimeSinceStart();
+    while (!net->LastAppOpen()->shown && Engine::Time::TimeSinceStart() - back < 1) Step();
+    EXPECT_GE(Engine::Time::TimeSinceStart() - back, 0.2 - 1e-6);
+    EXPECT_LT(Engine::Time::TimeSinceStart() - back, 0.2 + 2.5 / 60);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+    net->LastAppOpen()->Open();
+    net->LastAppOpen()->Close();
+    Step(2);
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+}
+
+TEST_F(AdsTest, SkipNextOpenAppAdDropsOneReturnAndABackgroundOnlyLogs) {
+    AdsManager& m = Ready();
+    Step(2);
+    Log::Capture log;
+    AdsManager::SkipNextOpenAppAd = true;
+    net->NotifyAppState(Sdk::Ads::AppState::Background);
+    Step(30);
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_FALSE(net->LastAppOpen()->shown);
+    EXPECT_FALSE(AdsManager::SkipNextOpenAppAd);
+    EXPECT_TRUE(log.Contains("AppStateChangedBackground"));
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_TRUE(net->LastAppOpen()->shown);
+    (void)m;
+}
+
+TEST_F(AdsTest, WithoutAnAppOpenAdTheAttemptStillEndsInTheSameFrame) {
+    net->appOpen.fill = false;
+    AdsManager& m = Ready();
+    std::vector<std::pair<bool, long long>> changes;
+    m.IsFullscreenContentShowing.OnChanged.Subscribe(
+        [&](bool v) { changes.emplace_back(v, static_cast<long long>(Engine::Time::FrameCount())); });
+    int raised = 0;
+    m.OnOpenAppAdsShowed.Subscribe([&] { ++raised; });
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_EQ(raised, 1);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(changes[0].first);
+    EXPECT_FALSE(changes[1].first);
+    EXPECT_EQ(changes[0].second, changes[1].second);
+}
+
+TEST_F(AdsTest, AForegroundBeforeTheNetworkIsReadyShowsNothing) {
+    AdsManager& m = AdsManager::Instance();
+    int raised = 0;
+    m.OnOpenAppAdsShowed.Subscribe([&] { ++raised; });
+    net->AppStateChanged.Raise(Sdk::Ads::AppState::Foreground);  // before initialization completes
+    world->RunFrames(30);
+    EXPECT_EQ(raised, 0);
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+}
+
+TEST_F(AdsTest, TheOncePerSessionInterstitialIsSpentByTheFirstCall) {
+    net->interstitial.fill = false;
+    AdsManager& m = Ready();
+    Log::Capture log;
+    m.ShowInterstitialOncePerSession();  // no ad: the chance is spent anyway
+    net->interstitial.fill = true;
+    for (int i = 0; i < 100; ++i) Step(1, 1.0f / 30);  // the retry, 2 s later, has loaded one
+    ASSERT_TRUE(m.IsInterstitialReady());
+    m.ShowInterstitialOncePerSession();
+    EXPECT_FALSE(net->LastInterstitial()->shown);
+    EXPECT_EQ(Count(log, "Interstitial ad is not ready yet."), 1);
+    m.ShowInterstitial();
+    EXPECT_TRUE(net->LastInterstitial()->shown);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+    net->LastInterstitial()->Close();
+    Step(2);
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+}
+
+}  // namespace
