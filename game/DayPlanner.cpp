@@ -64,6 +64,8 @@ void DayPlanner::CountFood() {
 }
 
 void DayPlanner::Update() {
+    // A stream under way (or its game being chosen) is a new one to count when it is collected.
+    if (Stream && Stream->VideoTime <= StreamsSettings::StreamSeconds) _streamCounted = false;
     CountFood();
     ShowDay();
 }
@@ -78,7 +80,8 @@ void DayPlanner::ShowDay() {
 }
 
 void DayPlanner::CountStream() {
-    if (!Stream) return;
+    if (!Stream || _streamCounted) return;  // one stream is collected once, however often tapped
+    _streamCounted = true;
     _streamMoney = GameMath::AddTruncated(_streamMoney, Stream->StreamIncome);
     _streamFollowers = GameMath::AddTruncated(_streamFollowers, Stream->FollowersPlus);
 }

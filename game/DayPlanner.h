@@ -59,6 +59,7 @@ private:
     std::int32_t _streamMoney = 0;
     std::int32_t _streamFollowers = 0;
     std::int32_t _foodUsed = 0;
+    bool _streamCounted = false;
     std::int32_t _lastFood = -1;  // -1 until the first frame has seen the food
     std::int32_t _shownDay = 0;
     std::string _shownLanguage;
