@@ -241,7 +241,13 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Tap(*p, "NextDayButton");
         Wait(*p, 3);
         check.Check("morning", {"MorningPanel"});
-        EXPECT_EQ(check.checked, 17);
+        // Back in the menu with a saved career: Continue too, all clear of the banner.
+        Tap(*p, "MorningOkButton");
+        Tap(*p, "MainMenuButton");
+        Wait(*p, 3);
+        EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
+        check.Check("menu, saved", {"/Canvas/Buttons"});
+        EXPECT_EQ(check.checked, 18);
     }
 }
 
