@@ -2,7 +2,6 @@
 // delay, app-open ads after each return to the foreground, and the calls made before it is ready.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,8 +46,10 @@ TEST_F(AdsTest, ASecondInitializeDoesNothing) {
     EXPECT_TRUE(m.DebugMode());
     EXPECT_FLOAT_EQ(m.OpenAppAdsDelay(), 0.2f);
     ASSERT_EQ(net->GetRequestConfiguration().TestDeviceIds.size(), 3u);
-    for (const auto& id : net->GetRequestConfiguration().TestDeviceIds)
-        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{32}"))) << id;
+    for (const auto& id : net->GetRequestConfiguration().TestDeviceIds) {
+        EXPECT_EQ(id.size(), 32u) << id;
+        EXPECT_EQ(id.find_first_not_of("0123456789ABCDEF"), std::string::npos) << id;
+    }
     EXPECT_EQ(AdsManager::GetAdUnitId(AdType::Rewarded), "kvads-0000000000000000/1000000003");
 
     // It survives the next scene.
