@@ -124,6 +124,10 @@ std::string Automation::Handle(std::string_view line) {
     Json answer;
     try {
         if (line.size() > kMaxLine) throw OpError("line too long");
+        // The JSON reader takes a NUL for the end of its input: the rest of the line would be
+        // dropped unseen, so a line holding one is refused whole.
+        if (const auto nul = line.find('\0'); nul != std::string_view::npos)
+            throw OpError(fmt::format("a NUL byte at column {}", nul + 1));
         Json request;
         try {
             request = Json::parse(line, [](int depth, Json::parse_event_t, Json&) {
@@ -324,8 +328,10 @@ Json Automation::Dispatch(const Json& r) {
     if (op == "log") {
         Json lines = Json::array();
         for (const auto& l : Engine::Log::Drain())
-            lines.push_back(
-                {{"level", l.level == Engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+            lines.push_back({{"level", l.level == Engine::LogLevel::Error     ? "error"
+                                       : l.level == Engine::LogLevel::Warning ? "warning"
+                                                                              : "info"},
+                             {"text", l.text}});
         return {{"lines", lines}};
     }
     if (op == "prefs") {

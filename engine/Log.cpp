@@ -14,16 +14,52 @@ Log::Capture* g_capture = nullptr;
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string Log::Escape(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    out.reserve(text.size() < 256 ? text.size() : 256);
+    std::size_t end = text.size();
+    bool cut = false;
+    if (end > maxBytes) {
+        end = maxBytes;
+        // Never half a character: back off over UTF-8 continuation bytes.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        cut = true;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) {
+    const std::string text = Escape(raw);
     std::lock_guard lock(g_mutex);
     if (g_stderr) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", static_cast<int>(text.size()),
-                     text.data());
+        const char* mark = level == LogLevel::Error     ? "[error] "
+                           : level == LogLevel::Warning ? "[warning] "
+                                                        : "";
+        std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
     }
     if (g_ring.size() == kRingSize) g_ring.pop_front();
-    g_ring.push_back({level, std::string(text)});
-    for (Capture* c = g_capture; c; c = c->_outer) c->_lines.push_back({level, std::string(text)});
+    g_ring.push_back({level, text});
+    for (Capture* c = g_capture; c; c = c->_outer) c->_lines.push_back({level, text});
 }
 
 void Log::SetStderr(bool on) {

@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Error, Warning };
 
 struct LogLine {
     LogLevel level;
@@ -20,10 +20,17 @@ class Log {
 public:
     static void Info(std::string_view text);
     static void Error(std::string_view text);
+    // Something was wrong with the player's data and the game carried on around it.
+    static void Warning(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    static void SetStderr(bool on);        // on by default
-    static std::vector<LogLine> Drain();   // lines since the last drain (ring of kRingSize)
+    // Data quoted in a line (a key, a name, a target) shows its control characters as \n, \t or
+    // \xNN, so it can neither split a line nor recolour a terminal; every line passes through it.
+    // A text longer than `maxBytes` is cut (at a UTF-8 character boundary) and ends in "...".
+    static std::string Escape(std::string_view text, std::size_t maxBytes = std::string_view::npos);
+
+    static void SetStderr(bool on);       // on by default
+    static std::vector<LogLine> Drain();  // lines since the last drain (ring of kRingSize)
     static constexpr std::size_t kRingSize = 1000;
 
     // Collects every line written while it lives; captures nest.

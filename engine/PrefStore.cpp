@@ -135,16 +135,26 @@ void PrefStore::OpenOrRecover() {
     if (_path != kMemory) {
         OpenResult result = OpenFile(why);
         if (result == OpenResult::Ok) return;
+        if (result == OpenResult::ReadOnly) {
+            // The saved game still opens, so Continue works; every commit will fail until the
+            // file can be written, and this line stands for the first of them.
+            _failing = true;
+            Log::Error("Preference store " + _path + " cannot be written (" + why +
+                       "); the saved game opens read-only and progress is not saved");
+            return;
+        }
         Close();
         if (result == OpenResult::Damaged) {
             std::string moved;
             if (!MoveAside(_path, moved, why)) {
                 Log::Error("Preference store " + _path + " is damaged and could not be moved aside (" + why +
                            "); keeping preferences in memory only");
+                _problem = SaveProblem::CannotWrite;
             } else {
                 Log::Error("Preference store " + _path + " is damaged; moved it to " + moved +
                            " and started empty");
-                if (OpenFile(why) == OpenResult::Ok) return;
+                result = OpenFile(why);
+                if (result == OpenResult::Ok) return;
                 Close();
                 Log::Error("Preference store " + _path + " could not be created (" + why +
                            "); keeping preferences in memory only");
@@ -153,6 +163,7 @@ void PrefStore::OpenOrRecover() {
             Log::Error("Preference store " + _path + " could not be opened (" + why +
                        "); keeping preferences in memory only");
         }
+        if (_problem == SaveProblem::None) _problem = SaveProblem::CannotWrite;
     }
     // Without even a store in memory the game still runs on the map alone; Commit then reports it.
     if (!OpenMemory(why)) {
@@ -161,13 +172,70 @@ void PrefStore::OpenOrRecover() {
     }
 }
 
+// What the player is told: the reason in a few words, from the system's error or SQLite's.
+void PrefStore::NoteTrouble(int err, int sqliteRc) {
+    if (err == 0 && _db) err = sqlite3_system_errno(_db);
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            _problem = SaveProblem::DiskFull;
+            return;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            _problem = SaveProblem::ReadOnly;
+            return;
+        case EISDIR:
+        case ENOTDIR:
+        case ENXIO:
+            _problem = SaveProblem::NotAFile;
+            return;
+        default:
+            break;
+    }
+    switch (sqliteRc & 0xff) {
+        case SQLITE_FULL:
+            _problem = SaveProblem::DiskFull;
+            return;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            _problem = SaveProblem::ReadOnly;
+            return;
+        default:
+            _problem = SaveProblem::CannotWrite;
+            return;
+    }
+}
+
 PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
     _values.clear();
-    if (!MakeParentDirs(_path, why)) return OpenResult::Failed;
+    // A folder, a pipe or a device is not ours to open: a pipe would block the start for ever.
+    struct stat st;
+    if (stat(_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        _problem = SaveProblem::NotAFile;
+        return OpenResult::Failed;
+    }
+    const bool existed = Exists(_path);
+    if (!MakeParentDirs(_path, why)) {
+        NoteTrouble(errno, 0);
+        return OpenResult::Failed;
+    }
     // Created here, not by SQLite, so the file is the player's only from its first byte.
-    int fd = open(_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    int fd = open(_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
+        const int err = errno;
         why = ErrnoText();
+        NoteTrouble(err, 0);
+        if (existed && (err == EACCES || err == EPERM || err == EROFS)) return OpenReadOnly(why);
+        return OpenResult::Failed;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped for something else meanwhile
+        close(fd);
+        why = "it is not a regular file";
+        _problem = SaveProblem::NotAFile;
         return OpenResult::Failed;
     }
     fchmod(fd, 0600);
@@ -175,10 +243,72 @@ PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
 
     if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         why = _db ? sqlite3_errmsg(_db) : "out of memory";
+        NoteTrouble(0, _db ? sqlite3_errcode(_db) : SQLITE_NOMEM);
         return OpenResult::Failed;
     }
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    _onDisk = true;
 
+    bool fresh = false;
+    OpenResult read = ReadStore(why, fresh);
+    if (read == OpenResult::Failed) {
+        // A folder we cannot write keeps SQLite from its side files (the write-ahead log and its
+        // index) even for reading: the file may still read when opened for reading alone.
+        NoteTrouble(0, sqlite3_errcode(_db));
+        Close();
+        std::string readWhy;
+        const OpenResult readOnly = OpenReadOnly(readWhy);
+        if (readOnly == OpenResult::Damaged) why = readWhy;
+        return readOnly;
+    }
+    if (read != OpenResult::Ok) return read;
+    // From here on a refusal is a store that cannot be written now (a full disk, a read-only
+    // folder): what was read stays, and every commit tries again.
+    if (!SetUpWriting(why) || !ProbeWrite(why)) {
+        NoteTrouble(0, sqlite3_errcode(_db));
+        return OpenResult::ReadOnly;
+    }
+    return OpenResult::Ok;
+}
+
+// The file as it stands, opened for reading only.
+PrefStore::OpenResult PrefStore::OpenReadOnly(std::string& why) {
+    Close();
+    _values.clear();
+    std::string uri = "file:";
+    for (char c : _path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        Close();
+        _values.clear();
+        if (sqlite3_open_v2((uri + mode).c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK)
+            continue;
+        sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+        std::string readWhy;
+        bool fresh = false;
+        OpenResult read = ReadStore(readWhy, fresh);
+        if (read == OpenResult::Damaged) {
+            why = readWhy;
+            return read;
+        }
+        if (read == OpenResult::Ok) {
+            _onDisk = true;
+            if (_problem == SaveProblem::None) _problem = SaveProblem::ReadOnly;
+            return OpenResult::ReadOnly;
+        }
+    }
+    return OpenResult::Failed;
+}
+
+PrefStore::OpenResult PrefStore::ReadStore(std::string& why, bool& fresh) {
     // Everything up to Load only reads, so a file found damaged is moved aside exactly as it was.
     {
         Statement check(_db, "PRAGMA quick_check(1)");
@@ -192,7 +322,6 @@ PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
             return OpenResult::Damaged;
         }
     }
-    bool fresh = false;
     {
         Statement objects(_db, "SELECT count(*) FROM sqlite_master");
         if (!objects.Prepared() || objects.Step() != SQLITE_ROW) {
@@ -201,42 +330,67 @@ PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
         }
         fresh = sqlite3_column_int64(objects.Get(), 0) == 0;
     }
-    if (!fresh) {
-        Statement columns(_db, "PRAGMA table_info(prefs)");
-        std::string shape;  // "name:pk" per column, in order
-        while (columns.Prepared() && columns.Step() == SQLITE_ROW) {
-            shape += ColumnBytes(columns.Get(), 1) + ":" +
-                     std::to_string(sqlite3_column_int(columns.Get(), 5)) + " ";
-        }
-        if (columns.Rc() != SQLITE_DONE) {
-            why = columns.Error();
-            return IsDamage(columns.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
-        }
-        if (shape != "key:1 kind:0 ival:0 sval:0 ") {
-            why = "no preference table of ours";
-            return OpenResult::Damaged;
-        }
-        OpenResult loaded = Load(why);
-        if (loaded != OpenResult::Ok) return loaded;
+    if (fresh) return OpenResult::Ok;
+    // Ours is a table with these four columns, the key its primary key; columns that a later
+    // version adds beside them do not make it someone else's.
+    Statement columns(_db, "PRAGMA table_info(prefs)");
+    std::set<std::string, std::less<>> have;
+    bool keyIsPrimary = false;
+    while (columns.Prepared() && columns.Step() == SQLITE_ROW) {
+        std::string name = ColumnBytes(columns.Get(), 1);
+        if (name == "key") keyIsPrimary = sqlite3_column_int(columns.Get(), 5) == 1;
+        have.insert(std::move(name));
     }
+    if (columns.Rc() != SQLITE_DONE) {
+        why = columns.Error();
+        return IsDamage(columns.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    for (const char* c : {"key", "kind", "ival", "sval"})
+        if (!have.count(c)) keyIsPrimary = false;
+    if (!keyIsPrimary) {
+        why = "no preference table of ours";
+        return OpenResult::Damaged;
+    }
+    return Load(why);
+}
 
+bool PrefStore::SetUpWriting(std::string& why) {
+    if (_writable) return true;
     // WAL: a frame's commit appends to the log instead of rewriting pages, and a crash mid-commit
     // leaves the last whole commit. NORMAL sync may lose the latest frames on power loss, never
-    // the file.
+    // the file; the commits that matter ask for a full sync (SyncNextCommit).
     if (!Exec(_db, "PRAGMA journal_mode=WAL", why) || !Exec(_db, "PRAGMA synchronous=NORMAL", why) ||
-        (fresh && !Exec(_db, kCreateTable, why)) || !Prepare(why)) {
-        return OpenResult::Failed;
+        !Exec(_db, kCreateTable, why))
+        return false;
+    if (!_upsert && !Prepare(why)) return false;
+    _writable = true;
+    return true;
+}
+
+// Reading worked; whether writing does is known only by writing. Rewriting the header's user
+// version with its own value changes nothing but needs the disk.
+bool PrefStore::ProbeWrite(std::string& why) {
+    std::int64_t version = 0;
+    {
+        Statement v(_db, "PRAGMA user_version");
+        if (v.Prepared() && v.Step() == SQLITE_ROW) version = sqlite3_column_int64(v.Get(), 0);
     }
-    return OpenResult::Ok;
+    const std::string sql = "BEGIN IMMEDIATE; PRAGMA user_version=" + std::to_string(version) + "; COMMIT";
+    if (Exec(_db, sql.c_str(), why)) return true;
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 bool PrefStore::OpenMemory(std::string& why) {
     _values.clear();
+    _onDisk = false;
     if (sqlite3_open_v2(kMemory, &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = _db ? sqlite3_errmsg(_db) : "out of memory";
         return false;
     }
-    return Exec(_db, kCreateTable, why) && Prepare(why);
+    if (!Exec(_db, kCreateTable, why) || !Prepare(why)) return false;
+    _writable = true;
+    return true;
 }
 
 PrefStore::OpenResult PrefStore::Load(std::string& why) {
@@ -246,32 +400,44 @@ PrefStore::OpenResult PrefStore::Load(std::string& why) {
         return IsDamage(rows.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
     }
     sqlite3_stmt* s = rows.Get();
+    // Rows this store cannot have written (a value kind it does not know, a value of the wrong
+    // type) are skipped and stay in the file as they are; the rest of the save is the player's.
+    std::size_t skipped = 0;
+    std::string skippedKeys;
     while (rows.Step() == SQLITE_ROW) {
-        int keyType = sqlite3_column_type(s, 0);
-        std::int64_t kind = sqlite3_column_int64(s, 1);
-        bool validKey = keyType == SQLITE_TEXT || keyType == SQLITE_BLOB;
-        if (validKey && kind == kKindInt && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
+        const int keyType = sqlite3_column_type(s, 0);
+        const bool validKey = keyType == SQLITE_TEXT || keyType == SQLITE_BLOB;
+        const bool kindIsInt = sqlite3_column_type(s, 1) == SQLITE_INTEGER;
+        const std::int64_t kind = sqlite3_column_int64(s, 1);
+        const int valueType = sqlite3_column_type(s, kind == kKindInt ? 2 : 3);
+        if (validKey && kindIsInt && kind == kKindInt && valueType == SQLITE_INTEGER) {
             std::int64_t v = sqlite3_column_int64(s, 2);
             if (v >= std::numeric_limits<std::int32_t>::min() &&
                 v <= std::numeric_limits<std::int32_t>::max()) {
                 _values.insert_or_assign(ColumnBytes(s, 0), static_cast<std::int32_t>(v));
                 continue;
             }
-        } else if (validKey && kind == kKindString && sqlite3_column_type(s, 3) != SQLITE_NULL) {
+        } else if (validKey && kindIsInt && kind == kKindString &&
+                   (valueType == SQLITE_BLOB || valueType == SQLITE_TEXT)) {
             _values.insert_or_assign(ColumnBytes(s, 0), ColumnBytes(s, 3));
             continue;
         }
-        // Only something other than this store writes such a row.
-        why = "a row this store cannot have written";
-        return OpenResult::Damaged;
+        if (++skipped <= 5) {
+            if (!skippedKeys.empty()) skippedKeys += ", ";
+            skippedKeys += "'" + Log::Escape(validKey ? ColumnBytes(s, 0) : std::string("?"), 60) + "'";
+        }
     }
     if (rows.Rc() != SQLITE_DONE) {
         why = rows.Error();
+        _values.clear();
         return IsDamage(rows.Rc()) ? OpenResult::Damaged : OpenResult::Failed;
     }
+    if (skipped > 0)
+        Log::Warning("Preference store " + _path + ": left " + std::to_string(skipped) +
+                     (skipped == 1 ? " row" : " rows") + " it cannot read untouched (" + skippedKeys +
+                     (skipped > 5 ? ", ..." : "") + "); those keys read as missing");
     return OpenResult::Ok;
 }
-
 bool PrefStore::Prepare(std::string& why) {
     // Kept for the store's lifetime: every frame with changes runs them again.
     const unsigned flags = SQLITE_PREPARE_PERSISTENT;
@@ -290,9 +456,21 @@ void PrefStore::Close() {
     _upsert = _clear = nullptr;
     sqlite3_close_v2(_db);
     _db = nullptr;
+    _writable = false;
+    _onDisk = false;
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+bool PrefStore::HasInt(std::string_view key) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<std::int32_t>(it->second);
+}
+
+bool PrefStore::HasString(std::string_view key) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<std::string>(it->second);
+}
 
 std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     auto it = _values.find(key);
@@ -339,16 +517,41 @@ void PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Commit() {
-    if (!HasChanges()) return true;
+    if (!HasChanges()) {
+        // A save with nothing new still asks that what the earlier frames committed be on the
+        // disk: a checkpoint syncs the log and then the file.
+        if (_syncNext && _onDisk && _writable)
+            sqlite3_exec(_db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        _syncNext = false;
+        return true;
+    }
     std::string why = "no store is open";
-    if (_db && WriteChanges(why)) {
+    int rc = SQLITE_OK;
+    const bool sync = _syncNext && _onDisk;
+    bool ok = _db && SetUpWriting(why);
+    // A full sync for this one commit, back to the usual after it.
+    if (ok && sync) ok = Exec(_db, "PRAGMA synchronous=FULL", why);
+    if (ok) ok = WriteChanges(why);
+    if (!ok && _db) rc = sqlite3_errcode(_db);
+    if (sync && _db) sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (ok) {
         _dirty.clear();
         _cleared = false;
+        _syncNext = false;
+        if (_onDisk && _failing) Log::Info("Preferences are saved to " + _path + " again");
+        if (_onDisk) {
+            _failing = false;
+            _problem = SaveProblem::None;
+        }
         return true;
     }
     // Nothing of the frame reaches the disk; the map still holds it and the next commit retries.
     if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::Error("Could not save preferences to " + _path + " (" + why + "); the changes stay pending");
+    if (_onDisk || !_db) NoteTrouble(0, rc);
+    // One line for a run of failures, not one a frame.
+    if (!_failing)
+        Log::Error("Could not save preferences to " + _path + " (" + why + "); the changes stay pending");
+    _failing = true;
     return false;
 }
 
@@ -397,6 +600,8 @@ PrefStore& PlayerPrefs::Get() {
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Get().HasKey(key); }
+bool PlayerPrefs::HasInt(std::string_view key) { return Get().HasInt(key); }
+bool PlayerPrefs::HasString(std::string_view key) { return Get().HasString(key); }
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get().GetInt(key, defaultValue); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Get().GetString(key, defaultValue);

@@ -316,12 +316,15 @@ GameObject* Runtime::FindTarget(std::string_view target, std::string& error) con
             ++count;
         }
     });
+    // The target is quoted back as a few lines' worth at most, never a megabyte of a request.
+    constexpr std::size_t kMaxQuoted = 200;
     if (count == 0) {
-        error = fmt::format("no object {} '{}'", byPath ? "at path" : "named", target);
+        error =
+            fmt::format("no object {} '{}'", byPath ? "at path" : "named", Log::Escape(target, kMaxQuoted));
         return nullptr;
     }
     if (count > 1) {
-        error = fmt::format("'{}' names {} objects; use its /path", target, count);
+        error = fmt::format("'{}' names {} objects; use its /path", Log::Escape(target, kMaxQuoted), count);
         return nullptr;
     }
     return found;
@@ -493,6 +496,16 @@ std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
 
 void Runtime::ValidateScenes() {
     for (int i = 0; i < SceneCount(); ++i) BuildSceneFile(i);
+    // Templates are data like scenes: a bad one stops the game now, not at its first copy, when
+    // the game would run on without it.
+    const std::filesystem::path dir = _assetsDir + "/templates";
+    std::error_code ec;
+    if (_assetsDir.empty() || !std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) LoadTemplate(name);
 }
 
 void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {

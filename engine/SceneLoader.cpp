@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/Log.h"
 #include "engine/MonoBehaviour.h"
 
 namespace Engine {
@@ -35,12 +36,123 @@ void SceneLoader::RegisterObjectKey(std::string key, ObjectKeyHandler handler) {
     KeyHandlers()[std::move(key)] = std::move(handler);
 }
 
+namespace {
+// Builds the document like the library's own reader and keeps track of where it is, so that a
+// number beyond a double's range (which the reader refuses before any loader sees it) is
+// reported like any bad field: the file, the object path and the field.
+class TrackingSax {
+public:
+    TrackingSax(Json& root, std::string_view file) : _dom(root, true), _file(file) {}
+
+    bool null() { return Value(), _dom.null(); }
+    bool boolean(bool v) { return Value(), _dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Value(), _dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value(), _dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return Value(), _dom.number_float(v, s);
+    }
+    bool string(Json::string_t& v) {
+        // An object's name and a component's type say where a later field sits.
+        if (!_stack.empty() && _stack.back().isObject) {
+            if (_stack.back().key == "name" && _stack.back().name.empty()) _stack.back().name = v;
+            if (_stack.back().key == "type" && _stack.back().type.empty()) _stack.back().type = v;
+        }
+        Value();
+        return _dom.string(v);
+    }
+    bool binary(Json::binary_t& v) { return Value(), _dom.binary(v); }
+    bool start_object(std::size_t n) { return Open(true), _dom.start_object(n); }
+    bool key(Json::string_t& k) {
+        if (!_stack.empty()) _stack.back().key = k;
+        return _dom.key(k);
+    }
+    bool end_object() { return Close(), _dom.end_object(); }
+    bool start_array(std::size_t n) { return Open(false), _dom.start_array(n); }
+    bool end_array() { return Close(), _dom.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+        if (e.id == 406)
+            throw DataError(Where() + ": the number " + token + " is beyond the range of a double");
+        throw DataError(std::string(_file) + ": not valid JSON: " + e.what() + " (at byte " +
+                        std::to_string(position) + ")");
+    }
+
+private:
+    struct Level {
+        bool isObject;
+        std::string key;        // objects: the key being read
+        std::size_t index = 0;  // arrays: the element being read
+        std::string name, type;
+        std::string parentKey;  // the key this container sits under
+    };
+    void Open(bool isObject) {
+        Level l{isObject, {}, 0, {}, {}, {}};
+        if (!_stack.empty())
+            l.parentKey = _stack.back().isObject ? _stack.back().key : _stack.back().parentKey;
+        _stack.push_back(std::move(l));
+    }
+    void Close() {
+        _stack.pop_back();
+        Value();
+    }
+    void Value() {
+        if (!_stack.empty() && !_stack.back().isObject) ++_stack.back().index;
+    }
+    // "file: /Canvas/Hud: Text.fontSize" as the loader would say it.
+    std::string Where() const {
+        std::string objects, field;
+        for (std::size_t i = 0; i < _stack.size(); ++i) {
+            const Level& l = _stack[i];
+            const bool inList = i > 0 && !_stack[i - 1].isObject;
+            if (l.isObject && inList && (l.parentKey == "objects" || l.parentKey == "children")) {
+                objects += "/" + (l.name.empty() ? "[" + std::to_string(_stack[i - 1].index) + "]" : l.name);
+                field.clear();
+                continue;
+            }
+            if (l.isObject && inList && l.parentKey == "components" && !l.type.empty()) {
+                field = l.type;
+                continue;
+            }
+            if (i > 0 && _stack[i - 1].isObject) {
+                if (!field.empty()) field += '.';
+                field += _stack[i - 1].key;
+            } else if (i > 0) {
+                field += "[" + std::to_string(_stack[i - 1].index) + "]";
+            }
+        }
+        if (!_stack.empty()) {
+            const Level& last = _stack.back();
+            if (last.isObject) {
+                if (!field.empty()) field += '.';
+                field += last.key;
+            } else {
+                field += "[" + std::to_string(last.index) + "]";
+            }
+        }
+        std::string w(_file);
+        if (!objects.empty()) w += ": " + objects;
+        if (!field.empty()) w += ": " + field;
+        return Log::Escape(w, 400);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _dom;
+    std::string_view _file;
+    std::vector<Level> _stack;
+};
+}  // namespace
+
 Json SceneLoader::ParseText(std::string_view text, std::string_view file) {
+    // The reader would take a NUL for the end of the file and drop the rest unseen.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw DataError(std::string(file) + ": a NUL byte at byte " + std::to_string(nul));
+    Json root;
+    TrackingSax sax(root, file);
     try {
-        return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+        Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::detail::input_format_t::json, true,
+                        /*ignore_comments=*/true);
+    } catch (const Json::exception& e) {
         throw DataError(std::string(file) + ": not valid JSON: " + e.what());
     }
+    return root;
 }
 
 Json SceneLoader::ParseFile(const std::string& path) {

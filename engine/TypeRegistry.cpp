@@ -72,6 +72,7 @@ std::string DescribeTarget(const GameObject* o) { return o ? o->Path() : std::st
 void LoadNumber(double& out, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     out = j.get<double>();
+    if (!std::isfinite(out)) ctx.Fail("number out of range");
 }
 
 void FieldCodec<int>::Load(int& v, const Json& j, LoadContext& ctx) {

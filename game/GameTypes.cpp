@@ -8,6 +8,7 @@
 #include "game/Main.h"
 #include "game/MainMenuSettings.h"
 #include "game/MenuSelection.h"
+#include "game/SaveNotice.h"
 #include "lib/ads/AdsManager.h"
 
 void RegisterGameTypes() {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<ActionLog>("ActionLog");
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
+    TypeRegistry::Register<SaveNotice>("SaveNotice");
     // The ads library's components, which the game's scenes carry.
     KestovaLib::Ads::RegisterAdsTypes();
     TypeRegistry::Register<Admob>("Admob");

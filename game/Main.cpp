@@ -12,7 +12,7 @@
 using Engine::PlayerPrefs;
 
 void Main::Start() {
-    Difficult = SavedKeys::LoadInt("Difficult", 1);
+    Difficult = SavedKeys::LoadDifficulty();
     Money = SavedKeys::LoadInt("Money", 1000);
     Energy = 100;
     Coins = 30;

@@ -44,7 +44,7 @@ void MainMenuSettings::StartNewGame2(int SceneNumber) {
 void MainMenuSettings::ContinueTheGame() {
     // A continued game keeps the difficulty it was saved with: the main scene copies the menu's
     // selection into the difficulty in force every frame.
-    if (PlayerPrefs::HasKey("Difficult")) DifficultLevel = PlayerPrefs::GetInt("Difficult");
+    if (PlayerPrefs::HasKey("Difficult")) DifficultLevel = SavedKeys::LoadDifficulty();
     Engine::SceneManager::LoadScene(1);
 }
 

@@ -1,12 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 
 // How every owner reads its saved ints: the key's value, or the default for a game that never
-// wrote it (0 unless the owner says otherwise).
+// wrote it (0 unless the owner says otherwise). A key that holds a text (only another tool writes
+// one) reads as missing, with a warning naming it.
 namespace SavedKeys {
 inline std::int32_t LoadInt(const char* key, std::int32_t fallback = 0) {
-    return Engine::PlayerPrefs::HasKey(key) ? Engine::PlayerPrefs::GetInt(key) : fallback;
+    if (!Engine::PlayerPrefs::HasKey(key)) return fallback;
+    if (!Engine::PlayerPrefs::HasInt(key)) {
+        Engine::Log::Warning(std::string("Saved key '") + key + "' holds no number; reading it as missing, " +
+                             std::to_string(fallback));
+        return fallback;
+    }
+    return Engine::PlayerPrefs::GetInt(key);
+}
+
+// The saved difficulty, 1 to 3; anything else (a store from elsewhere, a later version) plays at 1.
+inline std::int32_t LoadDifficulty() {
+    const std::int32_t saved = LoadInt("Difficult", 1);
+    if (saved >= 1 && saved <= 3) return saved;
+    Engine::Log::Warning("Saved difficulty " + std::to_string(saved) + " is not 1, 2 or 3; playing at 1");
+    return 1;
 }
 }  // namespace SavedKeys

@@ -1,5 +1,6 @@
 #include "game/TapFeedback.h"
 
+#include "engine/PrefStore.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Main.h"
@@ -48,6 +49,11 @@ void TapFeedback::Update() {
         _lastMoney = Main::Money;
         _lastRating = OnlineJob::Rating;
     }
+    if (_savePending) {
+        _savePending = false;
+        const Engine::PrefStore* store = Engine::PlayerPrefs::Store();
+        if (store && store->Problem() == Engine::PrefStore::SaveProblem::None) ShowNoteKey("feedback.saved");
+    }
     const float dt = Engine::Time::DeltaTime();
     Step(_money, dt);
     Step(_rating, dt);
@@ -75,7 +81,9 @@ void TapFeedback::Update() {
     }
 }
 
-void TapFeedback::ShowSaved() { ShowNoteKey("feedback.saved"); }
+// The save lands with the frame's commit: the note comes in the next frame, and only when the
+// store took it. When it could not, the save notice says why instead.
+void TapFeedback::ShowSaved() { _savePending = true; }
 
 void TapFeedback::ExpectMoney() {
     // The money floats up in the next frame when it came; the note is for when it did not.

@@ -54,6 +54,7 @@ private:
     static inline Engine::Ref<TapFeedback> _instance;
 
     bool _watching = false;
+    bool _savePending = false;  // a save's note waits for the frame's commit to tell how it went
     std::int32_t _lastMoney = 0;
     std::int32_t _lastRating = 0;
     Floating _money, _rating;

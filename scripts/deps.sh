@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji)
+# Reliability tools ask for theirs on top: scripts/fuzz.sh (clang-14 libclang-rt-14-dev),
+# scripts/killtest.sh (sqlite3, the command-line tool that checks the killed game's store).
+read -r -a extra <<< "${SC_DEPS_EXTRA:-}"; packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -51,13 +51,20 @@ public:
         bool loop;
         bool play;
     };
+    // The record keeps the latest calls only: a long automated run (a soak) must not grow.
+    static constexpr std::size_t kAudioRecord = 64;
     void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override {
-        _audio.push_back({voice, file, loop, true});
+        Record({voice, file, loop, true});
     }
-    void StopAudio(std::uint64_t voice) override { _audio.push_back({voice, {}, false, false}); }
+    void StopAudio(std::uint64_t voice) override { Record({voice, {}, false, false}); }
     const std::vector<AudioCall>& AudioCalls() const { return _audio; }
 
 private:
+    void Record(AudioCall call) {
+        if (_audio.size() >= kAudioRecord) _audio.erase(_audio.begin(), _audio.begin() + kAudioRecord / 2);
+        _audio.push_back(std::move(call));
+    }
+
     double _now = 0;
     std::int64_t _utcStartMs;
     std::vector<std::string> _opened;

@@ -45,6 +45,10 @@ void LocalizationManager::Initialize() {
 }
 
 SystemLanguage LocalizationManager::GetCurrentLanguage() {
+    // A number under the language key (only another tool writes one) reads as never saved.
+    if (Engine::PlayerPrefs::HasKey(LanguagePrefKey) && !Engine::PlayerPrefs::HasString(LanguagePrefKey))
+        Log::Warning(std::string("Saved key '") + LanguagePrefKey +
+                     "' holds no text; reading it as missing, English");
     const std::string saved = Engine::PlayerPrefs::GetString(LanguagePrefKey, "English");
     return ParseSystemLanguage(saved).value_or(SystemLanguage::English);
 }

@@ -94,11 +94,14 @@ public:
     std::vector<std::string> _availableLanguages;
     std::vector<LocaleData> _locales;
 
+    // The composite format on its own: {index[,alignment]} placeholders, {{ and }} for braces.
+    // `key` only names the text in the error line of a broken placeholder.
+    static std::string Format(std::string_view key, const std::string& text, const FormatArg* args,
+                              std::size_t count);
+
 private:
     std::string ResolveExisting(const std::string& key) const;
     static void BuildDictionary(const LocalizationManager& from, std::size_t index);
-    static std::string Format(std::string_view key, const std::string& text, const FormatArg* args,
-                              std::size_t count);
 
     // Key -> text in the current language, and the keys in table order. Absent until the first
     // language is set.

@@ -117,6 +117,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot write"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Automation, ANulByteIsAnErrorAndALongTargetIsQuotedShort) {
+    Program p;
+    // The JSON reader would stop at the NUL and run the frames; the line is refused whole.
+    const json nul = p.Ask(std::string("{\"op\":\"frames\",\"count\":1}\0{\"op\":\"quit\"}", 39));
+    EXPECT_EQ(nul["ok"], false);
+    EXPECT_NE(nul["error"].get<std::string>().find("NUL byte at column 26"), std::string::npos) << nul.dump();
+    EXPECT_EQ(p.Ask(R"({"op":"frames","count":1})")["frame"], 1);
+
+    const json far = p.AskJson(json{{"op", "get"}, {"target", std::string(100000, 'x') + "\x1b[31m"}});
+    const std::string error = far["error"].get<std::string>();
+    EXPECT_LE(error.size(), 260u);
+    EXPECT_NE(error.find("no object named 'xxxx"), std::string::npos) << error;
+    const json red = p.AskJson(json{{"op", "get"}, {"target", "line\nbreak\x1b[31m"}});
+    EXPECT_NE(red["error"].get<std::string>().find("'line\\nbreak\\x1b[31m'"), std::string::npos)
+        << red.dump();
+    EXPECT_EQ(p.Finish(), 0);
+}
+
 TEST(Automation, ScreenshotWritesTheFrameAsAPng) {
     TempDir dir;
     Program p;

@@ -199,6 +199,7 @@ TEST_F(Feel, EveryTapHasAVisibleAnswer) {
     Fingers(json::array());
     Frames(1);
     EXPECT_EQ(Get("SaveButton")["pressed"], false);
+    Frames(1);  // once the save has reached the store
     EXPECT_EQ(Text("FeedbackNoteText"), "Saved ✓");
 
     Open("OpenJobsButton");

@@ -138,6 +138,41 @@ TEST_F(ProgramTest, BadSceneDataStopsTheProgramWithOneClearError) {
     EXPECT_NE(missing.err.find("error: "), std::string::npos);
 }
 
+// A number the reader cannot hold is bad data like any other, in every kind of data file; a
+// template is checked at start like the scenes.
+TEST_F(ProgramTest, ANumberBeyondADoubleIsBadDataNamingTheFileTheObjectAndTheField) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"scenes/Game.json",
+         R"({"objects":[{"name":"Hud","children":[{"name":"Bar","transform":{"position":[0,1e309,0]}}]}]})",
+         "scenes/Game.json: /Hud/Bar: transform.position[1]: the number 1e309 is beyond the range of a "
+         "double"},
+        {"settings.json", R"({"storePageUrl": 1e309})",
+         "settings.json: storePageUrl: the number 1e309 is beyond the range of a double"},
+        {"templates/Thing.json",
+         R"({"objects":[{"name":"Thing","components":[{"type":"LocalizationManager","x":-1e400}]}]})",
+         "templates/Thing.json: /Thing: LocalizationManager.x: the number -1e400 is beyond the range of a "
+         "double"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(_dir + "/assets");
+        fs::create_directories(_dir + "/assets/scenes");
+        fs::create_directories(_dir + "/assets/templates");
+        std::ofstream(_dir + "/assets/scenes/build.json") << R"({"scenes":["Menu.json","Game.json"]})";
+        std::ofstream(_dir + "/assets/scenes/Menu.json") << R"({"objects":[{"name":"Title"}]})";
+        std::ofstream(_dir + "/assets/scenes/Game.json") << R"({"objects":[{"name":"Hud"}]})";
+        std::ofstream(_dir + "/assets/" + c.file) << c.text;
+        const Outcome r = RunProgram(
+            {"--headless", "--frames", "1", "--prefs", ":memory:", "--assets", _dir + "/assets"}, _dir);
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_EQ(r.err, "error: " + _dir + "/assets/" + c.error + "\n");
+    }
+}
+
 TEST_F(ProgramTest, TheStoreIsCreatedWhereToldAndIsThePlayersOnly) {
     const std::string prefs = _dir + "/data/prefs.sqlite3";
     const Outcome r = RunProgram({"--headless", "--frames", "2", "--prefs", prefs}, _dir);

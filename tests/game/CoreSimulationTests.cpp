@@ -302,6 +302,33 @@ TEST(MenuTest, ContinueKeepsTheSavedGameAndItsDifficulty) {
     EXPECT_EQ(Main::Difficult, 3);
 }
 
+// A store written elsewhere: a difficulty the game does not have plays at 1, a saved number that
+// holds a text reads as never saved; each says so in one warning.
+TEST(MenuTest, ASavedDifficultyOutOfRangeOrAKeyOfTheWrongKindReadsAsItsDefault) {
+    for (int saved : {0, 4, -7, 1000}) {
+        GameWorld g;
+        PlayerPrefs::SetInt("SaveCheck", 1);
+        PlayerPrefs::SetInt("Difficult", saved);
+        PlayerPrefs::SetString("Money", "lots");
+        g.Frames(1);
+        Engine::Log::Capture log;
+        g.Get<MainMenuSettings>("Menu").ContinueTheGame();
+        g.Frames(2);
+        ASSERT_EQ(g.SceneIndex(), 1);
+        EXPECT_EQ(MainMenuSettings::DifficultLevel, 1) << saved;
+        EXPECT_EQ(Main::Difficult, 1) << saved;
+        EXPECT_EQ(Main::Money, 1000) << saved;
+        bool difficultyWarned = false, moneyWarned = false;
+        for (const auto& l : log.Lines()) {
+            EXPECT_EQ(l.level, Engine::LogLevel::Warning) << l.text;
+            difficultyWarned |=
+                l.text == "Saved difficulty " + std::to_string(saved) + " is not 1, 2 or 3; playing at 1";
+            moneyWarned |= l.text.find("'Money'") != std::string::npos;
+        }
+        EXPECT_TRUE(difficultyWarned && moneyWarned) << saved;
+    }
+}
+
 TEST(MenuTest, OutsideLinksComeFromTheSettings) {
     GameWorld g;
     g.Frames(1);
