@@ -3,11 +3,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "bench/GridScene.h"
+#include "bench/peer/PolledHud.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
@@ -91,4 +94,35 @@ void BM_DrawList300WidgetsWithPolledLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawList300WidgetsWithPolledLabels);
 
+}  // namespace
+
+namespace {
+// The peer engine's scene on our runtime: 50 labels rewritten from a polled figure every frame.
+void BM_PolledHud50Labels(benchmark::State& state) {
+    Register();
+    Bench::PolledHud::Register();
+    HeadlessPlatform platform;
+    PrefStore prefs(":memory:");
+    Runtime runtime(platform, prefs, "");
+    UiSystem ui(runtime);
+    std::ifstream in(SC_HUD_SCENE);
+    std::stringstream text;
+    text << in.rdbuf();
+    runtime.LoadSceneFromText(text.str(), SC_HUD_SCENE);
+    for (int i = 0; i < 3; ++i) {
+        platform.Advance(1.0 / 60);
+        runtime.RunFrame();
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        platform.Advance(1.0 / 60);
+        runtime.RunFrame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated");
+}
+BENCHMARK(BM_PolledHud50Labels)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -8,6 +8,7 @@
 namespace Engine {
 
 GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
+    TouchHierarchy();
     auto t = std::make_unique<Transform>();
     t->_owner = this;
     t->_type = TypeRegistry::FindFor(typeid(Transform));
@@ -16,6 +17,7 @@ GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)),
 }
 
 GameObject::~GameObject() {
+    TouchHierarchy();
     // Children first, then components, so nothing outlives what it points at.
     _children.clear();
     _components.clear();
@@ -38,6 +40,7 @@ std::string GameObject::Path() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    TouchHierarchy();
     if (Runtime* rt = Runtime::TryCurrent())
         rt->OnActiveChanged(*this);
     else
@@ -48,6 +51,7 @@ void GameObject::SetParent(GameObject* parent) {
     for (GameObject* p = parent; p; p = p->_parent)
         if (p == this) throw std::invalid_argument("an object cannot become its own descendant");
     if (parent == _parent) return;
+    TouchHierarchy();
     std::unique_ptr<GameObject> self;
     auto& from = _parent ? _parent->_children : _scene->_roots;
     for (auto it = from.begin(); it != from.end(); ++it)
@@ -78,6 +82,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const TypeDesc* ty
     c->_type = type ? type : TypeRegistry::FindFor(typeid(*c));
     c->_behaviour = dynamic_cast<MonoBehaviour*>(c);
     _components.push_back(std::move(component));
+    TouchHierarchy();
     if (Runtime* rt = Runtime::TryCurrent()) rt->OnComponentAttached(*c);
 }
 
@@ -110,6 +115,7 @@ std::string_view Component::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    GameObject::TouchHierarchy();
     if (Runtime* rt = Runtime::TryCurrent()) rt->OnEnabledChanged(*this);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,10 +69,16 @@ public:
     // Swaps the plain transform for a richer one (a UI rect) before anything refers to it.
     void ReplaceTransform(std::unique_ptr<Transform> transform);
 
+    // Moves whenever any object is made or destroyed, gains or loses a component, changes its
+    // parent or its active flag: what was gathered from the tree at one stamp is still true.
+    static std::uint64_t HierarchyStamp() { return _hierarchyStamp; }
+    static void TouchHierarchy() { ++_hierarchyStamp; }
+
 private:
     friend class Runtime;
     friend class Scene;
     friend class SceneLoader;
+    static inline std::uint64_t _hierarchyStamp = 1;
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> component, const TypeDesc* type);
     void RefreshHierarchyState(std::vector<GameObject*>& changed);

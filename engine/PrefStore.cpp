@@ -1,5 +1,7 @@
 #include "engine/PrefStore.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -210,6 +212,7 @@ void PrefStore::NoteTrouble(int err, int sqliteRc) {
 }
 
 PrefStore::OpenResult PrefStore::OpenFile(std::string& why) {
+    _dirty.clear();
     _values.clear();
     // A folder, a pipe or a device is not ours to open: a pipe would block the start for ever.
     struct stat st;
@@ -382,6 +385,7 @@ bool PrefStore::ProbeWrite(std::string& why) {
 }
 
 bool PrefStore::OpenMemory(std::string& why) {
+    _dirty.clear();
     _values.clear();
     _onDisk = false;
     if (sqlite3_open_v2(kMemory, &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -488,26 +492,31 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
 void PrefStore::SetInt(std::string_view key, std::int32_t value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
-        _values.emplace(std::string(key), value);
+        it = _values.emplace(std::string(key), value).first;
     } else if (const auto* old = std::get_if<std::int32_t>(&it->second); old && *old == value) {
         return;  // the game saves unchanged values all the time; that is no change to write
     } else {
         it->second = value;
     }
-    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+    MarkDirty(it->first);
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
-        _values.emplace(std::string(key), std::string(value));
+        it = _values.emplace(std::string(key), std::string(value)).first;
     } else if (auto* old = std::get_if<std::string>(&it->second)) {
         if (*old == value) return;
         old->assign(value);
     } else {
         it->second = std::string(value);
     }
-    if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
+    MarkDirty(it->first);
+}
+
+void PrefStore::MarkDirty(const std::string& key) {
+    // The map's nodes never move, so its keys stand for themselves until the map is cleared.
+    if (std::find(_dirty.begin(), _dirty.end(), &key) == _dirty.end()) _dirty.push_back(&key);
 }
 
 void PrefStore::DeleteAll() {
@@ -525,7 +534,7 @@ bool PrefStore::Commit() {
         _syncNext = false;
         return true;
     }
-    std::string why = "no store is open";
+    std::string why;  // filled only on a failure: a commit builds no string
     int rc = SQLITE_OK;
     const bool sync = _syncNext && _onDisk;
     bool ok = _db && SetUpWriting(why);
@@ -547,6 +556,7 @@ bool PrefStore::Commit() {
     }
     // Nothing of the frame reaches the disk; the map still holds it and the next commit retries.
     if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!_db) why = "no store is open";
     if (_onDisk || !_db) NoteTrouble(0, rc);
     // One line for a run of failures, not one a frame.
     if (!_failing)
@@ -558,7 +568,11 @@ bool PrefStore::Commit() {
 bool PrefStore::WriteChanges(std::string& why) {
     if (!Exec(_db, "BEGIN IMMEDIATE", why)) return false;
     if (_cleared && !StepDone(_db, _clear, why)) return false;
-    for (const std::string& key : _dirty) {
+    // In key order, as they always were written.
+    std::sort(_dirty.begin(), _dirty.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* k : _dirty) {
+        const std::string& key = *k;
         auto it = _values.find(key);
         if (it == _values.end()) continue;
         // Keys and names are the player's bytes, NULs and all: always bound with their length.

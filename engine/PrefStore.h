@@ -86,7 +86,10 @@ private:
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _clear = nullptr;
     std::map<std::string, Value, std::less<>> _values;
-    std::set<std::string, std::less<>> _dirty;
+    // Keys changed since the last commit, as the map's own keys: a list that keeps its room, so
+    // a frame's saves allocate nothing once the keys exist.
+    std::vector<const std::string*> _dirty;
+    void MarkDirty(const std::string& key);
     bool _cleared = false;
     bool _syncNext = false;
     bool _writable = false;  // WAL, table and statements are set up on the file

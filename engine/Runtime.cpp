@@ -117,6 +117,9 @@ void Runtime::CollectFrom(GameObject& o) {
 }
 
 void Runtime::CollectBehaviours() {
+    // The tree is walked again only when it changed since the list was made.
+    if (_walkStamp == GameObject::HierarchyStamp()) return;
+    _walkStamp = GameObject::HierarchyStamp();
     _walk.clear();
     for (auto& r : _persistent->Roots()) CollectFrom(*r);
     for (auto& r : _active->Roots()) CollectFrom(*r);
@@ -232,9 +235,27 @@ void Runtime::OnEnabledChanged(Behaviour& beh) {
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
-    // Recompute the subtree's flags first, then tell the components whose state changed.
-    const std::vector<GameObject*> order = PreOrder(object);
-    std::vector<GameObject*> changed;
+    GameObject::TouchHierarchy();
+    // Recompute the subtree's flags first, then tell the components whose state changed. A
+    // callback may switch other objects on or off: each depth of that has lists of its own,
+    // kept from frame to frame so that showing and hiding a page allocates nothing.
+    if (_activeDepth == _activeScratch.size()) {
+        auto fresh = std::make_unique<ActiveScratch>();
+        fresh->order.reserve(256);  // room for a whole page, so its first showing needs no more
+        fresh->stack.reserve(256);
+        fresh->changed.reserve(256);
+        _activeScratch.push_back(std::move(fresh));
+    }
+    ActiveScratch& scratch = *_activeScratch[_activeDepth];
+    ++_activeDepth;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{_activeDepth};
+    std::vector<GameObject*>& order = scratch.order;
+    std::vector<GameObject*>& changed = scratch.changed;
+    PreOrderInto(object, order, scratch.stack);
+    changed.clear();
     for (GameObject* g : order) {
         const bool now = g->_activeSelf && (!g->_parent || g->_parent->_activeInHierarchy);
         if (now != g->_activeInHierarchy) {
@@ -264,15 +285,21 @@ void Runtime::OnActiveChanged(GameObject& object) {
 // The subtree in callback order: a parent before its children, children in their order. Taken
 // before any callback runs, so callbacks that reshape the tree cannot derail the walk.
 std::vector<GameObject*> Runtime::PreOrder(GameObject& root) {
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    std::vector<GameObject*> order, stack;
+    PreOrderInto(root, order, stack);
+    return order;
+}
+
+void Runtime::PreOrderInto(GameObject& root, std::vector<GameObject*>& order,
+                           std::vector<GameObject*>& stack) {
+    order.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
         order.push_back(g);
         for (auto it = g->_children.rbegin(); it != g->_children.rend(); ++it) stack.push_back(it->get());
     }
-    return order;
 }
 
 void Runtime::Activate(GameObject& root) {
@@ -292,6 +319,7 @@ void Runtime::Activate(GameObject& root) {
 // Objects.
 
 GameObject* Runtime::CreateObject(std::string name, GameObject* parent) {
+    GameObject::TouchHierarchy();
     auto owned = std::unique_ptr<GameObject>(
         new GameObject(std::move(name), parent ? parent->GetScene() : _active.get()));
     GameObject* o = owned.get();
@@ -339,6 +367,7 @@ void Runtime::Destroy(Component* component) {
 }
 
 std::unique_ptr<GameObject> Runtime::Detach(GameObject& o) {
+    GameObject::TouchHierarchy();
     auto& from = o._parent ? o._parent->_children : o._scene->_roots;
     for (auto it = from.begin(); it != from.end(); ++it)
         if (it->get() == &o) {
@@ -350,6 +379,7 @@ std::unique_ptr<GameObject> Runtime::Detach(GameObject& o) {
 }
 
 void Runtime::DestroyImmediate(GameObject* object) {
+    GameObject::TouchHierarchy();
     if (!object || !object->IsAlive()) return;
     const std::vector<GameObject*> order = PreOrder(*object);
     const bool running = Running(object->GetScene(), *this);
@@ -375,6 +405,7 @@ void Runtime::DestroyImmediate(GameObject* object) {
 }
 
 void Runtime::DestroyImmediate(Component* component) {
+    GameObject::TouchHierarchy();
     if (!component || !component->IsAlive()) return;
     if (dynamic_cast<Transform*>(component)) {
         Log::Error("A transform cannot be destroyed; destroy its object instead");
@@ -394,11 +425,13 @@ void Runtime::DestroyImmediate(Component* component) {
         if (it->get() == component) {
             _graveyard.push_back(std::move(*it));
             list.erase(it);
+            GameObject::TouchHierarchy();
             break;
         }
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* object) {
+    GameObject::TouchHierarchy();
     if (!object || !object->IsAlive() || object->GetScene() == _persistent.get()) return;
     GameObject* root = object;
     if (root->_parent) {  // only whole trees persist: a child is lifted out as a root
@@ -418,6 +451,7 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Runtime::Adopt(Scene& from, Scene& to, GameObject* parent) {
+    GameObject::TouchHierarchy();
     for (auto& r : from._roots) {
         std::vector<GameObject*> stack{r.get()};
         while (!stack.empty()) {
@@ -448,6 +482,7 @@ void Runtime::Adopt(Scene& from, Scene& to, GameObject* parent) {
 }
 
 GameObject* Runtime::Instantiate(const Template& original, GameObject* parent) {
+    GameObject::TouchHierarchy();
     Scene staging(-1, "staging");
     SceneLoader::Build(original.Root(), original.File(), staging);
     if (staging.Roots().size() != 1)
@@ -509,6 +544,7 @@ void Runtime::ValidateScenes() {
 }
 
 void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
+    GameObject::TouchHierarchy();
     // The old scene's objects go, persistent ones stay; then the new scene comes alive.
     while (!_active->Roots().empty()) DestroyImmediate(_active->Roots().front().get());
     _active = std::move(scene);

@@ -125,6 +125,8 @@ private:
     void EndOfFrame();
     void SweepRoutines();
     static std::vector<GameObject*> PreOrder(GameObject& root);
+    static void PreOrderInto(GameObject& root, std::vector<GameObject*>& order,
+                             std::vector<GameObject*>& stack);
     void Activate(GameObject& root);
     void Deactivate(GameObject& root);
     void Awaken(MonoBehaviour& b);
@@ -146,6 +148,12 @@ private:
     int _pendingScene = -1;
 
     std::vector<MonoBehaviour*> _walk;
+    std::uint64_t _walkStamp = 0;  // the hierarchy's stamp when `_walk` was gathered
+    struct ActiveScratch {
+        std::vector<GameObject*> order, stack, changed;
+    };
+    std::vector<std::unique_ptr<ActiveScratch>> _activeScratch;  // one per depth of SetActive calls
+    std::size_t _activeDepth = 0;
     std::vector<DelayedCall> _calls;  // a heap: earliest due first, then scheduling order
     std::uint64_t _nextSeq = 0;
     std::vector<RoutineEntry> _routines;

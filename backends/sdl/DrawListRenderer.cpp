@@ -165,7 +165,9 @@ DrawListRenderer::~DrawListRenderer() {
         if (g.texture) SDL_DestroyTexture(g.texture);
         SDL_FreeSurface(g.surface);
     }
-    for (auto& [r, t] : _corners) SDL_DestroyTexture(t);
+    for (auto& [r, q] : _corners)
+        for (SDL_Texture* t : q.quarter)
+            if (t) SDL_DestroyTexture(t);
 }
 
 void DrawListRenderer::Render(const DrawList& list) {
@@ -176,7 +178,7 @@ void DrawListRenderer::Render(const DrawList& list) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, BackdropR, BackdropG, BackdropB, 255);
     SDL_RenderClear(_renderer);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _blending = false;
     for (const DrawCmd& c : list.Commands()) {
         switch (c.kind) {
             case DrawKind::Rect:
@@ -211,38 +213,62 @@ void DrawListRenderer::ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y
     y1 = px(static_cast<float>(_outH) - r.y);
 }
 
+void DrawListRenderer::SetDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    // An opaque colour covers what is under it: blending it would give the same pixels, many
+    // times slower in the software renderer.
+    const bool blend = a < 255;
+    if (blend != _blending) {
+        SDL_SetRenderDrawBlendMode(_renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        _blending = blend;
+    }
+    SDL_SetRenderDrawColor(_renderer, r, g, b, a);
+}
+
 void DrawListRenderer::FillRect(const DrawCmd& c) {
     int x0, y0, x1, y1;
     ToPixels(c.rect, x0, y0, x1, y1);
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_SetRenderDrawColor(_renderer, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b),
-                           Byte(c.color.a * c.alpha));
+    const std::uint8_t a = Byte(c.color.a * c.alpha);
+    SetDrawColor(Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), a);
     const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRect(_renderer, &r);
 }
 
-SDL_Texture* DrawListRenderer::Corner(int radius) {
-    if (auto it = _corners.find(radius); it != _corners.end()) return it->second;
-    // The top-left quarter of a disc, its edge smoothed by 4 x 4 samples per pixel.
-    SDL_Surface* s = NewSurface(radius, radius);
-    if (!s) return nullptr;
-    for (int y = 0; y < radius; ++y) {
-        std::uint32_t* row = Row(s, y);
-        for (int x = 0; x < radius; ++x) {
-            int inside = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const float dx = radius - (x + (sx + 0.5f) / 4), dy = radius - (y + (sy + 0.5f) / 4);
-                    inside += dx * dx + dy * dy <= static_cast<float>(radius * radius);
-                }
-            row[x] = static_cast<std::uint32_t>(inside * 255 / 16) << 24 | 0xFFFFFF;
+const DrawListRenderer::Corners* DrawListRenderer::CornersOf(int radius) {
+    if (auto it = _corners.find(radius); it != _corners.end()) return it->second.ok ? &it->second : nullptr;
+    // The top-left quarter of a disc, its edge smoothed by 4 x 4 samples per pixel; the other
+    // three are its mirror images, made once here rather than flipped at every draw.
+    Corners& out = _corners[radius];
+    SDL_Surface* s[4] = {NewSurface(radius, radius), NewSurface(radius, radius), NewSurface(radius, radius),
+                         NewSurface(radius, radius)};
+    out.ok = s[0] && s[1] && s[2] && s[3];
+    if (out.ok) {
+        for (int y = 0; y < radius; ++y) {
+            for (int x = 0; x < radius; ++x) {
+                int inside = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) {
+                        const float dx = radius - (x + (sx + 0.5f) / 4), dy = radius - (y + (sy + 0.5f) / 4);
+                        inside += dx * dx + dy * dy <= static_cast<float>(radius * radius);
+                    }
+                const std::uint32_t p = static_cast<std::uint32_t>(inside * 255 / 16) << 24 | 0xFFFFFF;
+                const int mx = radius - 1 - x, my = radius - 1 - y;
+                Row(s[0], y)[x] = p;    // top left
+                Row(s[1], y)[mx] = p;   // top right
+                Row(s[2], my)[x] = p;   // bottom left
+                Row(s[3], my)[mx] = p;  // bottom right
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            out.quarter[i] = SDL_CreateTextureFromSurface(_renderer, s[i]);
+            if (out.quarter[i])
+                SDL_SetTextureBlendMode(out.quarter[i], SDL_BLENDMODE_BLEND);
+            else
+                out.ok = false;
         }
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    _corners.emplace(radius, t);
-    return t;
+    for (SDL_Surface* q : s) SDL_FreeSurface(q);
+    return out.ok ? &out : nullptr;
 }
 
 void DrawListRenderer::FillRoundedRect(const DrawCmd& c) {
@@ -251,23 +277,22 @@ void DrawListRenderer::FillRoundedRect(const DrawCmd& c) {
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
     const int r = std::min({static_cast<int>(std::lround(c.radius)), w / 2, h / 2});
-    SDL_Texture* corner = r > 0 ? Corner(r) : nullptr;
-    if (!corner) return FillRect(c);
+    const Corners* corners = r > 0 ? CornersOf(r) : nullptr;
+    if (!corners) return FillRect(c);
     const std::uint8_t cr = Byte(c.color.r), cg = Byte(c.color.g), cb = Byte(c.color.b),
                        ca = Byte(c.color.a * c.alpha);
-    SDL_SetRenderDrawColor(_renderer, cr, cg, cb, ca);
+    SetDrawColor(cr, cg, cb, ca);
     // Three bands and four corners that never overlap, so a translucent card stays even.
     const SDL_Rect bands[3] = {
         {x0 + r, y0, w - 2 * r, r}, {x0, y0 + r, w, h - 2 * r}, {x0 + r, y1 - r, w - 2 * r, r}};
     for (const SDL_Rect& b : bands)
         if (b.w > 0 && b.h > 0) SDL_RenderFillRect(_renderer, &b);
-    SDL_SetTextureColorMod(corner, cr, cg, cb);
-    SDL_SetTextureAlphaMod(corner, ca);
     const SDL_Rect at[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
-    const SDL_RendererFlip flips[4] = {
-        SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
-        static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
-    for (int i = 0; i < 4; ++i) SDL_RenderCopyEx(_renderer, corner, nullptr, &at[i], 0, nullptr, flips[i]);
+    for (int i = 0; i < 4; ++i) {
+        SDL_SetTextureColorMod(corners->quarter[i], cr, cg, cb);
+        SDL_SetTextureAlphaMod(corners->quarter[i], ca);
+        SDL_RenderCopy(_renderer, corners->quarter[i], nullptr, &at[i]);
+    }
 }
 
 void DrawListRenderer::PushClip(const Rect& r) {
@@ -334,18 +359,29 @@ DrawListRenderer::Glyph& DrawListRenderer::GlyphFor(std::string_view text, int h
     return _glyphs.emplace(key, std::move(g)).first->second;
 }
 
+const DrawListRenderer::IconSize& DrawListRenderer::IconSizeOf(std::string_view glyph) {
+    // The font is asked once per icon; the answer never changes while the font is open.
+    const std::uint64_t key = HashText(glyph, 0);
+    auto it = _iconSizes.find(key);
+    if (it != _iconSizes.end() && it->second.text == glyph) return it->second;
+    IconSize size;
+    size.text.assign(glyph);
+    if (TTF_Font* emoji = _fonts.Emoji()) TTF_SizeUTF8(emoji, size.text.c_str(), &size.w, &size.h);
+    if (it != _iconSizes.end()) {  // a hash collision: the newcomer takes the slot
+        it->second = std::move(size);
+        return it->second;
+    }
+    return _iconSizes.emplace(key, std::move(size)).first->second;
+}
+
 void DrawListRenderer::DrawIcon(const DrawCmd& c) {
     int x0, y0, x1, y1;
     ToPixels(c.rect, x0, y0, x1, y1);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0 || c.glyph.empty()) return;
     // The emoji's bitmap is a little wider than high: fit its height so the width fits too.
-    TTF_Font* emoji = _fonts.Emoji();
-    int gw = 0, gh = 0;
-    if (emoji) {
-        _scratch.assign(c.glyph);
-        TTF_SizeUTF8(emoji, _scratch.c_str(), &gw, &gh);
-    }
+    const IconSize& size = IconSizeOf(c.glyph);
+    const int gw = size.w, gh = size.h;
     int height = h;
     if (gw > 0 && gh > 0) height = std::min(h, static_cast<int>(static_cast<long>(w) * gh / gw));
     height = std::clamp(height, 1, MaxLabelSide);

@@ -63,6 +63,7 @@ private:
         int width = 0, x = 0, line = 0;
     };
 
+    void SetDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     void FillRect(const DrawCmd& c);
     void FillRoundedRect(const DrawCmd& c);
     void DrawText(const DrawCmd& c);
@@ -76,17 +77,28 @@ private:
     Label& LabelFor(const DrawCmd& c);
     void RenderLabel(const DrawCmd& c, Label& into);
     Glyph& GlyphFor(std::string_view text, int height, bool forText);
-    SDL_Texture* Corner(int radius);
+    struct Corners {
+        SDL_Texture* quarter[4] = {};  // top left, top right, bottom left, bottom right
+        bool ok = false;
+    };
+    struct IconSize {
+        std::string text;
+        int w = 0, h = 0;
+    };
+    const Corners* CornersOf(int radius);
+    const IconSize& IconSizeOf(std::string_view glyph);
     void Sweep();
 
     SDL_Renderer* _renderer;
     Fonts& _fonts;
     int _outW = 0, _outH = 0;
+    bool _blending = false;  // the draw blend mode now set
     std::int64_t _frame = 0;
     std::vector<int> _clips;  // x0, y0, x1, y1 per level
     std::unordered_map<std::uint64_t, Label> _labels;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
-    std::unordered_map<int, SDL_Texture*> _corners;
+    std::unordered_map<int, Corners> _corners;
+    std::unordered_map<std::uint64_t, IconSize> _iconSizes;
     std::vector<Piece> _pieces;
     std::vector<int> _lineWidths;
     std::string _scratch;

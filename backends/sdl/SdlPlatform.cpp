@@ -118,6 +118,25 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                 default:
                     break;
             }
+            // The window's pixels may be gone or stale: the next frame is drawn whatever it shows.
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _shown.Forget();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            _shown.Forget();
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
@@ -287,23 +306,41 @@ void SdlPlatform::PumpInput() {
 }
 
 void SdlPlatform::Present(const DrawList* list) {
-    if (_background) return;  // nobody sees it
+    if (_background) {  // nobody sees it
+        _shown.Forget();
+        return;
+    }
     if (list) {
+        // An unchanged frame is already on show: the frame still keeps its rate, at no cost.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(_renderer, &w, &h);
+        if (_shown.Same(*list, w, h)) return Pace(false);
         _draw->Render(*list);
+        _shown.Remember(*list, w, h);
     } else {
+        _shown.Forget();
         SDL_SetRenderDrawColor(_renderer, DrawListRenderer::BackdropR, DrawListRenderer::BackdropG,
                                DrawListRenderer::BackdropB, 255);
         SDL_RenderClear(_renderer);
     }
     SDL_RenderPresent(_renderer);
-    Pace();
+    ++_presents;
+    Pace(true);
 }
 
-void SdlPlatform::Pace() {
+void SdlPlatform::Pace(bool presented) {
     if (!_options.pace) return;
     // vsync keeps to the display; the game's target frame rate caps it further. Without vsync
-    // the cap is 60 frames a second, so the loop never spins.
-    const int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : (_vsync ? 0 : 60);
+    // the cap is 60 frames a second, so the loop never spins. A frame not presented waits for
+    // no vsync: it keeps to the display's rate here.
+    int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : (_vsync ? 0 : 60);
+    if (cap <= 0 && !presented) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(_window);
+        cap = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                  ? mode.refresh_rate
+                  : 60;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (cap <= 0) {
         _nextFrame = now;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/FrameMemo.h"
 #include "backends/sdl/SdlAudio.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -62,6 +63,8 @@ public:
     const DrawListRenderer* Renderer() const { return _draw.get(); }
     SdlAudio& Audio() { return _audio; }
     bool VsyncOn() const { return _vsync; }
+    // Frames drawn and shown in the window; a frame that looks like the one on show is not.
+    std::uint64_t Presents() const { return _presents; }
 
 private:
     struct Finger {
@@ -74,13 +77,15 @@ private:
     Vector2 ToScreen(float x, float y, bool normalised) const;
     void ApplyOrientation();
     void FollowWindowShape();
-    void Pace();
+    void Pace(bool presented);
 
     Options _options;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Fonts> _fonts;
     std::unique_ptr<DrawListRenderer> _draw;
+    FrameMemo _shown;  // what the window shows now
+    std::uint64_t _presents = 0;
     SdlAudio _audio;
     bool _ttf = false;
     bool _vsync = false;

@@ -63,7 +63,9 @@ public:
     DrawList() { _cmds.reserve(1024); }
     void Clear() { _cmds.clear(); }  // keeps its capacity, so steady frames allocate nothing
     DrawCmd& Add(DrawKind kind) {
-        _cmds.emplace_back();
+        // Copied from a blank one: cheaper than clearing a command's bytes afresh every time.
+        static constexpr DrawCmd kBlank{};
+        _cmds.push_back(kBlank);
         _cmds.back().kind = kind;
         return _cmds.back();
     }

@@ -26,6 +26,8 @@ public:
 
     // The object the current press went to, or null.
     GameObject* PressedObject() const;
+    // A press is going on: its drag and its release need this frame's tap targets.
+    bool Pressing() const { return _pressing; }
 
 private:
     void Release(UiSystem& ui, PointerEventData& e);

@@ -13,7 +13,13 @@ Selectable::~Selectable() { UiSystem::TouchStructure(); }
 
 Graphic* Selectable::TargetGraphic() const {
     if (Graphic* g = _targetGraphic.Get()) return g;
-    return gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+    // Every graphic made or destroyed moves the stamp; one destroyed later in the frame reads as
+    // no longer alive until then.
+    if (_ownGraphicStamp != UiSystem::StructureStamp() || (_ownGraphic && !_ownGraphic->IsAlive())) {
+        _ownGraphic = gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+        _ownGraphicStamp = UiSystem::StructureStamp();
+    }
+    return _ownGraphic;
 }
 
 bool Selectable::IsInteractable() const {

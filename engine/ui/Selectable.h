@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Graphic.h"
@@ -38,6 +40,10 @@ public:
 protected:
     friend class EventSystem;
     Ref<Graphic> _targetGraphic;  // scene data; the object's own graphic when left out
+    // The object's own graphic as last looked up, and the UI's structure stamp then: graphics
+    // come and go rarely, taps and tints ask every frame.
+    mutable Graphic* _ownGraphic = nullptr;
+    mutable std::uint64_t _ownGraphicStamp = 0;
     bool _pressedInside = false;  // held down on it, pointer still over it
 };
 

@@ -6,8 +6,20 @@ namespace Engine {
 
 Text::Text() { _runs.reserve(1); }
 
+namespace {
+// Labels are polled: set every frame, mostly to what they show, and mostly short. A plain loop
+// settles those without a library call.
+bool SameText(std::string_view a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 32) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 void Text::SetText(std::string_view text) {
-    if (text == _text) return;
+    if (SameText(text, _text)) return;
     _text.assign(text);
     Touch();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -31,8 +32,18 @@ UiSystem::~UiSystem() {
 EventSystem* EventSystem::Current() { return UiSystem::Current() ? &UiSystem::Current()->Events() : nullptr; }
 
 void UiSystem::DispatchInput() {
-    Layout();
+    const bool press =
+        Input::PointerPressedThisFrame() || Input::PointerReleasedThisFrame() || _events.Pressing();
+    if (press || !DrawnLayoutHolds()) Layout();
     _events.Process(*this);
+}
+
+bool UiSystem::DrawnLayoutHolds() const {
+    // Between the end of the last frame and this input step only the platform has run: the
+    // layout then drawn still holds unless the tree, its UI components or the screen changed.
+    return _drawnFrame >= 0 && Time::FrameCount() == _drawnFrame + 1 &&
+           _drawnHierarchy == GameObject::HierarchyStamp() && _drawnStructure == _structureStamp &&
+           _drawnWidth == Screen::Width() && _drawnHeight == Screen::Height();
 }
 
 void UiSystem::EndOfFrame() {
@@ -44,6 +55,11 @@ void UiSystem::Layout() { Walk(false); }
 
 const DrawList& UiSystem::BuildDrawList() {
     Walk(true);
+    _drawnFrame = Time::FrameCount();
+    _drawnHierarchy = GameObject::HierarchyStamp();
+    _drawnStructure = _structureStamp;
+    _drawnWidth = Screen::Width();
+    _drawnHeight = Screen::Height();
     return _draw;
 }
 

@@ -14,7 +14,9 @@ class RectTransform;
 
 // The UI's part of the frame: in the input step it lays the canvases out and lets the event
 // system dispatch the pointer; at the end of the frame it lays them out again, builds the draw
-// list and hands it to the platform. One per runtime; it plugs itself in and out.
+// list and hands it to the platform. The input step reuses the layout drawn at the end of the
+// last frame when nothing it was made from has changed since and no press needs fresh targets.
+// One per runtime; it plugs itself in and out.
 class UiSystem : public FrameHook {
 public:
     explicit UiSystem(Runtime& runtime);
@@ -25,6 +27,7 @@ public:
     static UiSystem* Current() { return _current; }
     // A UI component came or went: the per-object lookups are redone at the next layout.
     static void TouchStructure() { ++_structureStamp; }
+    static std::uint64_t StructureStamp() { return _structureStamp; }
 
     void DispatchInput() override;
     void EndOfFrame() override;
@@ -53,6 +56,7 @@ private:
         bool blocks;
         Rect clip;
     };
+    bool DrawnLayoutHolds() const;
     void Walk(bool draw);
     void Visit(GameObject& o, const Rect& parent, float scale, State st, bool draw, bool root);
     static void Refresh(RectTransform& rt);
@@ -64,6 +68,10 @@ private:
     DrawList _draw;
     std::vector<Target> _targets;
     std::vector<Canvas*> _canvases;
+    // What the last drawn layout was made from.
+    std::int64_t _drawnFrame = -1;
+    std::uint64_t _drawnHierarchy = 0, _drawnStructure = 0;
+    int _drawnWidth = 0, _drawnHeight = 0;
 };
 
 }  // namespace Engine

@@ -329,6 +329,35 @@ TEST_F(Window, MinimisingIsAMoveToTheBackgroundThatCommitsTheStoreAndStopsFrames
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
+// An idle screen costs nothing: a frame that looks like the one on show is not drawn again,
+// unless the window lost its pixels.
+TEST_F(Window, OnlyAFrameThatChangedOrAnExposedWindowIsPresented) {
+    PrefStore prefs(":memory:");
+    Runtime runtime(*platform, prefs, "");
+    UiSystem ui(runtime);
+    runtime.LoadSceneFromText(kScene, "scene.json");
+    std::string error;
+    runtime.RunFrame();
+    const std::uint64_t first = platform->Presents();
+    EXPECT_GE(first, 1u);
+    for (int i = 0; i < 5; ++i) runtime.RunFrame();
+    EXPECT_EQ(platform->Presents(), first) << "nothing changed";
+    runtime.FindTarget("Label", error)->GetComponent<Text>()->SetText("Bye");
+    runtime.RunFrame();
+    EXPECT_EQ(platform->Presents(), first + 1) << "a new label";
+    runtime.FindTarget("Group", error)->GetComponent<CanvasGroup>()->alpha = 0.5f;
+    runtime.RunFrame();
+    runtime.RunFrame();
+    EXPECT_EQ(platform->Presents(), first + 2) << "a fade";
+    for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        const std::uint64_t before = platform->Presents();
+        WindowEvent(what);
+        runtime.RunFrame();
+        runtime.RunFrame();
+        EXPECT_EQ(platform->Presents(), before + 1) << "window event " << int(what);
+    }
+}
+
 TEST_F(Window, MusicPlaysUntilStopped) {
     Sdl::SdlAudio& audio = platform->Audio();
     ASSERT_TRUE(audio.IsOpen());

@@ -62,6 +62,28 @@ TEST_F(LifecycleTest, ObjectCreatedInactiveWakesWhenActivatedAndStartsNextFrame)
                                 "C.LateUpdate"}));
 }
 
+// The frame keeps its list of components from one frame to the next: every change of the tree
+// between frames must still show in the next one.
+TEST_F(LifecycleTest, ChangesOfTheTreeBetweenFramesShowInTheNextFrame) {
+    World w(kTwoObjects);
+    w.RunFrames(2);
+    // Under an inactive object: no more updates; a root again, last in order.
+    EXPECT_EQ(Do([&] { w.Find("B").SetParent(&w.Find("C")); }), (Events{"B.OnDisable"}));
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(Do([&] { w.Find("B").SetParent(nullptr); }), (Events{"B.OnEnable"}));
+    EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    // A component switched off, an object switched on, one destroyed.
+    Do([&] {
+        w.Find("A").GetComponent<Recorder>()->SetEnabled(false);
+        w.Find("C").SetActive(true);
+    });
+    EXPECT_EQ(Frame(w), (Events{"C.Start", "C.Update", "B.Update", "C.LateUpdate", "B.LateUpdate"}));
+    Do([&] { w.Rt().DestroyImmediate(&w.Find("C")); });
+    EXPECT_EQ(Frame(w), (Events{"B.Update", "B.LateUpdate"}));
+    Do([&] { w.Find("A").AddComponent<Recorder>(); });
+    EXPECT_EQ(Frame(w), (Events{"A.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInTheNextFrame) {
     World w(kTwoObjects);
     w.RunFrames(1);

@@ -16,7 +16,7 @@ TEST(SteadyGameFrameTest, TheHudAndItsClockAllocateNothing) {
     MainMenuSettings::ProfileName = "Alpha";
     g.Frames(120);  // every label has been drawn once, every list has its size
     const std::size_t before = Engine::Testing::AllocationCount();
-    g.Frames(600);
+    g.Frames(1200);  // the stream page's timer passes its 15 s with no stream on, too
     EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u);
 }
 

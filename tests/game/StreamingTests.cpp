@@ -435,3 +435,55 @@ TEST(StreamTest, ASteadyStreamFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole stream as the player plays it — the game choice, going live, the result, the credit —
+// the second one of the day, once every page has been shown: not one of its frames allocates,
+// the taps' frames included.
+TEST(StreamTest, AWholeStreamAllocatesNothingFromTheGameChoiceToTheCredit) {
+    StreamWorld g;
+    Main::Followers = 123456;
+    std::vector<std::pair<int, std::size_t>> allocating;  // frame of the stream, allocations
+    int frame = 0;
+    auto stream = [&](bool count) {
+        Main::Energy = 100;
+        Main::Food = 100;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i, ++frame) {
+                const std::size_t before = Engine::Testing::AllocationCount();
+                g.Frames(1);
+                const std::size_t made = Engine::Testing::AllocationCount() - before;
+                if (count && made) allocating.emplace_back(frame, made);
+            }
+        };
+        auto tap = [&](const char* button) {
+            const std::size_t before = Engine::Testing::AllocationCount();
+            g.Get<Engine::Button>(button).Click();
+            const std::size_t made = Engine::Testing::AllocationCount() - before;
+            if (count && made) allocating.emplace_back(-frame, made);
+        };
+        tap("StreamButton");
+        frames(40);             // the game choice opens after half a second
+        tap("NextGameButton");  // and back: the same game each time
+        frames(5);
+        tap("PreviousGameButton");
+        frames(5);
+        tap("StartStreamButton");
+        frames(16 * 60);  // live for 15 s, then the result
+        tap("CloseStreamButton");
+        frames(60);  // the credit and the menu closing
+    };
+    g.Frames(120);
+    stream(false);
+    g.Frames(60);
+    stream(true);
+    std::string where;
+    for (auto [f, n] : allocating)
+        where += (f < 0 ? " tap before frame " + std::to_string(-f) : " frame " + std::to_string(f)) + ": " +
+                 std::to_string(n) + ";";
+    EXPECT_TRUE(allocating.empty()) << where;
+    EXPECT_GT(Main::Money, 0);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -142,6 +144,32 @@ TEST(Click, AFadedButtonWhoseGraphicStopsTakingTapsLetsThemThrough) {
     world.Tap(kCentre);
     EXPECT_EQ(UiProbe::Sum, 0);
     EXPECT_EQ(UiProbe::Calls, 1);
+}
+
+// Idle frames reuse the layout drawn last; whatever happened between frames, a tap meets the
+// screen as it is now.
+TEST(Click, AButtonMovedBetweenIdleFramesTakesTheTapWhereItIsNow) {
+    UiWorld world(kStack);
+    world.RunFrames(3);
+    RectTransform::Of(world.Find("Over"))->anchoredPosition = {300, 700};  // a plain field: no stamp moves
+    world.RunFrames(3);
+    world.Tap(kCentre);
+    EXPECT_EQ(UiProbe::Calls, 1) << "the old place is Under's now";
+    world.Tap({540 + 300, 960 + 700});
+    EXPECT_EQ(UiProbe::Sum, 5);
+}
+
+TEST(Click, AButtonTintsTheGraphicItHasNow) {
+    UiWorld world(kStack);
+    world.RunFrames(2);
+    world.Rt().DestroyImmediate(world.Find("Over").GetComponent<Graphic>());
+    world.RunFrames(1);
+    auto* fresh = world.Find("Over").AddComponent<Image>();
+    world.Press(kCentre);
+    EXPECT_EQ(fresh->Tint(), world.Find("Over").GetComponent<Button>()->pressedColor);
+    world.Release();
+    EXPECT_EQ(fresh->Tint(), world.Find("Over").GetComponent<Button>()->normalColor);
+    EXPECT_EQ(UiProbe::Sum, 5);
 }
 
 TEST(PointerDown, ATriggerHearsThePressBeforeAnyRelease) {
