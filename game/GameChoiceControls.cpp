@@ -11,22 +11,22 @@ using KestovaLib::Utils::Bind;
 
 void GameChoiceControls::OnEnable() { Subscribe(); }
 
-// The controller may start after the game choice first opens: the next frame tries again.
+// Subscribed once for the component's life: the controller's events copy their list on every
+// change, and a game choice that opens and closes with each stream must allocate nothing. While
+// the choice is hidden its handlers let the fingers be.
 void GameChoiceControls::Subscribe() {
     GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
-    if (_subscribed || !touch) return;
+    if (_subscribed || !touch) return;  // the controller may start later: the next frame tries again
     touch->OnDragStart.Subscribe(Bind(this, &GameChoiceControls::OnDragStart));
     touch->OnDragStop.Subscribe(Bind(this, &GameChoiceControls::OnDragStop));
     _subscribed = true;
 }
 
-void GameChoiceControls::OnDisable() {
-    _tracking = false;
+void GameChoiceControls::OnDisable() { _tracking = false; }
+
+void GameChoiceControls::OnDestroy() {
     GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
-    if (!_subscribed || !touch) {
-        _subscribed = false;
-        return;
-    }
+    if (!_subscribed || !touch) return;
     touch->OnDragStart.Unsubscribe(Bind(this, &GameChoiceControls::OnDragStart));
     touch->OnDragStop.Unsubscribe(Bind(this, &GameChoiceControls::OnDragStop));
     _subscribed = false;
@@ -42,13 +42,14 @@ void GameChoiceControls::Update() {
 }
 
 void GameChoiceControls::OnDragStart(Engine::Vector3 pos, bool isLongTap) {
+    if (!IsActiveAndEnabled()) return;
     // A finger held still first is a long tap, not a swipe.
     _tracking = !isLongTap;
     _dragFrom = pos;
 }
 
 void GameChoiceControls::OnDragStop(Engine::Vector3 pos, Engine::Vector3) {
-    if (!_tracking || !Selection) return;
+    if (!_tracking || !Selection || !IsActiveAndEnabled()) return;
     _tracking = false;
     const float width = static_cast<float>(Engine::Screen::Width());
     const float dx = pos.x - _dragFrom.x, dy = pos.y - _dragFrom.y;
