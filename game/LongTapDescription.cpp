@@ -10,9 +10,11 @@ using KestovaLib::Utils::Bind;
 
 void LongTapDescription::OnEnable() { Subscribe(); }
 
+// Subscribed once, when the page first opens, and for good: opening and closing the page again
+// allocates nothing. A closed page answers no finger.
 void LongTapDescription::Subscribe() {
     GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
-    if (_subscribed || !touch) return;
+    if (_subscribed || !touch) return;  // the controller may start later: the next frame tries again
     // A held finger starts a drag when long taps do, and ends in a long click when they do not.
     touch->OnDragStart.Subscribe(Bind(this, &LongTapDescription::OnDragStart));
     touch->OnInputClick.Subscribe(Bind(this, &LongTapDescription::OnClick));
@@ -21,14 +23,16 @@ void LongTapDescription::Subscribe() {
 }
 
 void LongTapDescription::OnDisable() {
-    GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
-    if (_subscribed && touch) {
-        touch->OnDragStart.Unsubscribe(Bind(this, &LongTapDescription::OnDragStart));
-        touch->OnInputClick.Unsubscribe(Bind(this, &LongTapDescription::OnClick));
-        touch->OnFingerDown.Unsubscribe(Bind(this, &LongTapDescription::OnFingerDown));
-    }
-    _subscribed = false;
     if (Card) Card->SetActive(false);
+}
+
+void LongTapDescription::OnDestroy() {
+    GlobalTouchInputController* touch = GlobalTouchInputController::Instance();
+    if (!_subscribed || !touch) return;
+    touch->OnDragStart.Unsubscribe(Bind(this, &LongTapDescription::OnDragStart));
+    touch->OnInputClick.Unsubscribe(Bind(this, &LongTapDescription::OnClick));
+    touch->OnFingerDown.Unsubscribe(Bind(this, &LongTapDescription::OnFingerDown));
+    _subscribed = false;
 }
 
 void LongTapDescription::Start() {
@@ -50,6 +54,7 @@ void LongTapDescription::OnFingerDown(Engine::Vector3) {
 }
 
 void LongTapDescription::ShowAt(Engine::Vector3 pos) {
+    if (!IsActiveAndEnabled()) return;
     for (std::size_t i = 0; i < Items.size() && i < Keys.size(); ++i) {
         if (!Items[i] || !Items[i]->ActiveInHierarchy()) continue;
         const auto* rt = Engine::RectTransform::Of(*Items[i]);
