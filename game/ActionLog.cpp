@@ -1,22 +1,47 @@
 #include "game/ActionLog.h"
 
-void ActionLog::Start() { Code = 0; }
+#include <string>
 
-void ActionLog::Show(const char* text, float seconds) {
+#include "engine/Time.h"
+#include "game/GameText.h"
+
+namespace {
+const std::string kTiredToStream = "log.tired_to_stream";
+const std::string kNoMoney = "log.no_money";
+const std::string kTiredToWork = "log.tired_to_work";
+}  // namespace
+
+void ActionLog::Start() {
+    Code = 0;
+    _shown = 0;
+}
+
+void ActionLog::Show(const std::string& key, const char* english, float seconds) {
+    // Each message keeps its own time from the frame it appears: a repeat while it shows does
+    // not lengthen it, and nothing left over from an earlier message cuts it short.
+    if (_shown != Code) {
+        _shown = Code;
+        _hideAt = Engine::Time::TimeSinceStart() + seconds;
+    }
     if (Log) Log->SetActive(true);
-    if (_log) _log->SetText(text);
-    Invoke("CloseLog", seconds);
+    if (_log) _log->SetText(GameText::Get(key, english));
 }
 
 void ActionLog::Update() {
-    // The code is read afresh before each test, as a handler may change it between them.
-    if (Code == 1) Show(TiredToStream, 5.0f);
-    if (Code == 2) Show(NoMoney, 3.0f);
-    if (Code == 3) Show(TiredToWork, 3.0f);
-    if ((Code == 0 || Code >= 4) && Log) Log->SetActive(false);
+    if (_shown != 0 && _shown == Code && Engine::Time::TimeSinceStart() >= _hideAt) CloseLog();
+    if (Code == 1) Show(kTiredToStream, TiredToStream, 5.0f);
+    if (Code == 2) Show(kNoMoney, NoMoney, 3.0f);
+    if (Code == 3) Show(kTiredToWork, TiredToWork, 3.0f);
+    if (Code == 0 || Code >= 4 || Code < 0) {
+        _shown = 0;
+        if (Log) Log->SetActive(false);
+    }
 }
 
-void ActionLog::CloseLog() { Code = 0; }
+void ActionLog::CloseLog() {
+    Code = 0;
+    _shown = 0;
+}
 
 void ActionLog::Describe(Engine::TypeInfo<ActionLog>& t) {
     t.Field("Log", &ActionLog::Log)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
@@ -12,6 +13,7 @@ class ActionLog : public Engine::MonoBehaviour {
 public:
     static inline std::int32_t Code = 0;  // 0 none, 1 too tired to stream, 2 no money, 3 too tired to work
 
+    // The English texts; a Spanish or Russian player reads the table's.
     static constexpr const char* TiredToStream = "I can't stream right now, I'm tired";
     static constexpr const char* NoMoney = "I don't have enough money to buy this";
     static constexpr const char* TiredToWork = "I can't work right now, I'm tired";
@@ -27,5 +29,8 @@ protected:
     void Update() override;
 
 private:
-    void Show(const char* text, float seconds);
+    void Show(const std::string& key, const char* english, float seconds);
+
+    std::int32_t _shown = 0;  // the code on screen, 0 when the panel is hidden
+    double _hideAt = 0;       // game time at which it goes
 };

@@ -1,6 +1,5 @@
 #include "game/Admob.h"
 
-#include "engine/PrefStore.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "lib/ads/AdsManager.h"
@@ -25,5 +24,5 @@ void Admob::ShowRewardedAd() { AdsManager::Instance().ShowRewardedAd(&Admob::Pay
 void Admob::PayReward(RewardedAdStatus status) {
     if (status != RewardedAdStatus::Success) return;
     Main::Money = GameMath::Add(Main::Money, Reward);
-    Engine::PlayerPrefs::SetInt("Money", Main::Money);
+    Main::SaveProgress();  // kept at once, with the rest of the day as it stands
 }

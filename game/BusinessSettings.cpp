@@ -1,14 +1,22 @@
 #include "game/BusinessSettings.h"
 
+#include <string>
+
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "game/ActionLog.h"
 #include "game/GameMath.h"
+#include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
 
 using Engine::PlayerPrefs;
+
+namespace {
+const std::string kInStock = "business.in_stock";
+const std::string kOutOfStock = "business.out_of_stock";
+}  // namespace
 
 void BusinessSettings::Start() {
     BusinessBalance = SavedKeys::LoadInt("BusinessBalance");
@@ -23,7 +31,6 @@ void BusinessSettings::NextDayBusiness() {
     if (HatOwned == 1) BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(1000, 6000));
     if (ClothingOwned == 1)
         BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(5000, 20000));
-    // The day is when the businesses are kept: a purchase or a collection waits for it.
     PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
     PlayerPrefs::SetInt("CupOwned", CupOwned);
     PlayerPrefs::SetInt("HatOwned", HatOwned);
@@ -33,6 +40,9 @@ void BusinessSettings::NextDayBusiness() {
 void BusinessSettings::GetMoney() {
     Main::Money = GameMath::Add(Main::Money, BusinessBalance);
     BusinessBalance = 0;
+    // The takings are paid once: the emptied balance is kept with the money it became.
+    PlayerPrefs::SetInt("BusinessBalance", 0);
+    Main::SaveProgress();
 }
 
 void BusinessSettings::BuyStaff(int SelectedStuff) {
@@ -54,6 +64,11 @@ void BusinessSettings::BuyStaff(int SelectedStuff) {
     if (Main::Money >= price) {
         Main::Money = GameMath::Add(Main::Money, -price);
         *flag = 1;
+        // The business is kept with the money it cost.
+        PlayerPrefs::SetInt("CupOwned", CupOwned);
+        PlayerPrefs::SetInt("HatOwned", HatOwned);
+        PlayerPrefs::SetInt("ClothingOwned", ClothingOwned);
+        Main::SaveProgress();
     } else {
         ActionLog::Code = 2;
     }
@@ -68,7 +83,9 @@ void BusinessSettings::Update() {
     const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
     for (std::size_t i = 0; i < 3; ++i) {
         const bool inStock = owned[i] >= 1;
-        if (Information[i + 2]) Information[i + 2]->SetText(inStock ? "In Stock" : "Out of stock");
+        if (Information[i + 2])
+            Information[i + 2]->SetText(inStock ? GameText::Get(kInStock, "In Stock")
+                                                : GameText::Get(kOutOfStock, "Out of stock"));
         if (BuyButtons[i]) BuyButtons[i]->SetActive(!inStock);
     }
 }

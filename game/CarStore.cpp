@@ -35,6 +35,7 @@ void CarStore::BuyCar(int SelectedCar) {
     *car.flag = 1;
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
     Engine::PlayerPrefs::SetInt(car.key, 1);
+    Main::SaveProgress();  // the car and its price land in the store together
 }
 
 void CarStore::Update() {

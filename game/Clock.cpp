@@ -1,13 +1,29 @@
 #include "game/Clock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/Time.h"
 #include "game/GameMath.h"
+#include "game/SavedKeys.h"
 
 void Clock::Start() {
+    // A continued game goes on at the time it was saved; a new day starts at 08:00.
+    const std::int32_t saved = SavedKeys::LoadInt("Clock", -1);
+    if (saved >= 0) {
+        Hours = saved / 60;
+        Minutes = static_cast<float>(saved % 60);
+        return;
+    }
     Hours = 8;
     Minutes = 0;
+}
+
+std::int32_t Clock::MinuteOfDay() const {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(Hours) * 60 + static_cast<std::int64_t>(Minutes), 0,
+                                 INT32_MAX));
 }
 
 void Clock::TimeUpdate() {

@@ -14,6 +14,8 @@ public:
 
     std::int32_t CurrentHours() const { return Hours; }
     float CurrentMinutes() const { return Minutes; }
+    // Whole minutes since midnight, as the save keeps the time of day.
+    std::int32_t MinuteOfDay() const;
     static void Describe(Engine::TypeInfo<Clock>& t);
 
 protected:

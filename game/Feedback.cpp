@@ -21,6 +21,7 @@ void Feedback::GiveAFeedback() {
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
     Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);
+    Main::SaveProgress();  // the reward is kept with the flag that says it was taken
     Engine::Application::OpenURL(GameSettings::Get().gamePageUrl);
 }
 

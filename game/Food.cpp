@@ -11,6 +11,7 @@ void Food::BuyFood(int FoodPack) {
     // No money check: the money may go below zero. Food beyond 100 is cut by the main scene.
     Main::Food = GameMath::Add(Main::Food, EatPlus[i]);
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(FoodPrice[i]));
+    Main::SaveProgress();  // the meal and its price land in the store together
 }
 
 void Food::Describe(Engine::TypeInfo<Food>& t) {

@@ -1,9 +1,13 @@
 #include "game/Main.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "game/Clock.h"
 #include "game/GameMath.h"
 #include "game/MainMenuSettings.h"
 #include "game/NumberFormat.h"
@@ -14,13 +18,17 @@ using Engine::PlayerPrefs;
 void Main::Start() {
     Difficult = SavedKeys::LoadDifficulty();
     Money = SavedKeys::LoadInt("Money", 1000);
-    Energy = 100;
+    // A continued day goes on where it was saved; a save made before these keys existed starts
+    // the day fresh, as it always did.
+    Energy = static_cast<float>(SavedKeys::LoadInt("Energy", 100));
     Coins = 30;
-    Food = 100;
+    Food = SavedKeys::LoadInt("Food", 100);
     Followers = SavedKeys::LoadInt("Followers", 0);
     ChanelName = PlayerPrefs::HasKey("ChanelName") ? PlayerPrefs::GetString("ChanelName")
                                                    : MainMenuSettings::ProfileName;
     Engine::Application::targetFrameRate = 300;
+    _current = this;
+    _clock = GetComponent<Clock>();
 }
 
 void Main::Update() {
@@ -50,8 +58,20 @@ void Main::Save() {
     PlayerPrefs::SetInt("Followers", Followers);
     PlayerPrefs::SetString("ChanelName", ChanelName);
     PlayerPrefs::SetInt("Difficult", Difficult);
+    SaveProgress();
     MainMenuSettings::SaveCheck = 1;
     PlayerPrefs::SetInt("SaveCheck", 1);
+}
+
+void Main::SaveProgress() {
+    PlayerPrefs::SetInt("Money", Money);
+    PlayerPrefs::SetInt("Followers", Followers);
+    PlayerPrefs::SetInt("Food", std::clamp(Food, 0, 100));
+    // A night's sleep always ends at full energy, so a save made while asleep keeps the morning.
+    const Main* main = _current.Get();
+    const float energy = main && main->IsAsleep() ? 100.0f : std::clamp(Energy, 0.0f, 100.0f);
+    PlayerPrefs::SetInt("Energy", static_cast<std::int32_t>(std::lround(energy)));
+    if (main && main->_clock) PlayerPrefs::SetInt("Clock", main->_clock->MinuteOfDay());
 }
 
 void Main::NextDay() {
@@ -59,6 +79,7 @@ void Main::NextDay() {
     Invoke(&Main::LoadingClose, 1.5f);
     Food = GameMath::Add(Food, -10);
     ToSleep();
+    SaveProgress();
 }
 
 void Main::ToSleep() {
@@ -66,7 +87,11 @@ void Main::ToSleep() {
     Invoke(&Main::WakeUp, 1.0f);
 }
 
-void Main::WakeUp() { Sleep = 0; }
+// The night's last frames may stop just short of 100 at some frame rates; the player wakes rested.
+void Main::WakeUp() {
+    Sleep = 0;
+    Energy = 100;
+}
 void Main::LoadingClose() {
     if (LoadingScreen) LoadingScreen->SetActive(false);
 }

@@ -4,11 +4,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Object.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 // The main game scene's controller: the player's core state, the HUD, the day step, saving.
+class Clock;
+
 class Main : public Engine::MonoBehaviour {
 public:
     static inline std::int32_t Money = 0;
@@ -30,6 +33,9 @@ public:
     Engine::GameObject* BrowserWindow = nullptr;
 
     void Save();
+    // The player's running state (money, followers, food, energy, the clock): every action that
+    // pays or is paid writes it in the same frame as its own keys, so a crash keeps both or neither.
+    static void SaveProgress();
     void NextDay();
     void OpenBrowser();
     void CloseBrowser();
@@ -47,5 +53,8 @@ protected:
     void Update() override;
 
 private:
+    static inline Engine::Ref<Main> _current;  // the scene's controller, for SaveProgress
     int Sleep = 0;
+    Clock* _clock = nullptr;  // on the same object; its time of day is saved with the rest
+
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -23,12 +24,16 @@ public:
     Engine::InputField* _chanelName = nullptr;           // the channel-name entry field
     Engine::GameObject* AudioSource = nullptr;
     Engine::GameObject* Buttons = nullptr;
+    Engine::Button* StartGameButton = nullptr;      // the new game panel's start control
+    Engine::GameObject* ReplaceSaveDialog = nullptr;  // asks before a new game replaces a save
 
     void StartNewGame1();
     void CloseNewGameMenu();
     void SelectDifficultLevel(int _level);
     void StartNewGame2(int SceneNumber);
     void ContinueTheGame();
+    void ConfirmNewGame();  // the player agreed to replace the saved career
+    void CancelNewGame();   // the player kept the saved career
     void SoundOn();
     void SoundOff();
     void OpenGooglePlayPage();
@@ -36,7 +41,15 @@ public:
 
     static void Describe(Engine::TypeInfo<MainMenuSettings>& t);
 
+    // The name a channel gets from what was typed: spaces around it dropped.
+    static std::string TrimmedName(std::string_view typed);
+
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    void BeginNewGame();
+    int _newGameScene = 1;
+    std::string _typedName;  // the field's text as last seen
 };

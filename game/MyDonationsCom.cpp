@@ -1,9 +1,11 @@
 #include "game/MyDonationsCom.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/PrefStore.h"
 #include "game/GameMath.h"
+#include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/PhoneScript.h"
@@ -23,6 +25,12 @@ void Show(Engine::Text* label, std::string_view prefix, std::string_view digits)
 }
 }  // namespace
 
+namespace {
+const std::string kFollowers = "donations.followers_prefix";
+const std::string kMoneyEarned = "donations.money_earned_prefix";
+const std::string kStreams = "donations.streams_prefix";
+}  // namespace
+
 void MyDonationsCom::Start() {
     Balance = SavedKeys::LoadInt("Balance");
     MoneyEarned = SavedKeys::LoadInt("MoneyEarned");
@@ -36,9 +44,11 @@ void MyDonationsCom::Update() {
         return i < Information.size() ? Information[i] : none;
     };
     Show(label(0), "$", NumberFormat::Grouped(static_cast<long long>(Balance), buf));
-    Show(label(1), "Followers: ", NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
-    Show(label(2), "Money earned: $", NumberFormat::Grouped(static_cast<long long>(MoneyEarned), buf));
-    Show(label(3), "Streams: ", NumberFormat::Plain(Streams, buf));
+    Show(label(1), GameText::Get(kFollowers, "Followers: "),
+         NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
+    Show(label(2), GameText::Get(kMoneyEarned, "Money earned: $"),
+         NumberFormat::Grouped(static_cast<long long>(MoneyEarned), buf));
+    Show(label(3), GameText::Get(kStreams, "Streams: "), NumberFormat::Plain(Streams, buf));
     Donations = static_cast<float>(PhoneScript::Views) * 0.2f;
     Commision = static_cast<float>(Balance) * 0.2f;
     if (GetMoneyButton) GetMoneyButton->interactable = Balance >= MinWithdrawal;
@@ -60,6 +70,7 @@ void MyDonationsCom::GetMoney() {
     Main::Money = GameMath::Add(Main::Money, static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision));
     Balance = 0;
     PlayerPrefs::SetInt("Balance", 0);
+    Main::SaveProgress();  // the emptied balance and the money it became land together
 }
 
 void MyDonationsCom::Describe(Engine::TypeInfo<MyDonationsCom>& t) {

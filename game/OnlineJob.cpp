@@ -1,8 +1,12 @@
 #include "game/OnlineJob.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/PrefStore.h"
 #include "game/ActionLog.h"
 #include "game/GameMath.h"
+#include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
@@ -25,18 +29,24 @@ void OnlineJob::Work(const Job& job) {
     Main::Money = GameMath::Add(Main::Money, job.pay);
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
     Engine::PlayerPrefs::SetInt("Rating", Rating);
+    Main::SaveProgress();  // the pay, the food and energy spent and the rating land together
 }
 
 void OnlineJob::Update() {
     if (_rating) {
-        static constexpr std::string_view kBefore = "Your rating: ";
-        static constexpr std::string_view kAfter = "/100";
+        // "Your rating: {0}/100" in the player's language, filled on the stack.
+        static const std::string kKey = "jobs.rating";
+        const std::string_view format = GameText::Get(kKey, "Your rating: {0}/100");
         NumberFormat::Buffer digits;
         const std::string_view n = NumberFormat::Plain(Rating, digits);
-        char text[kBefore.size() + NumberFormat::kBufferSize + kAfter.size()];
-        std::size_t len = kBefore.copy(text, kBefore.size());
-        len += n.copy(text + len, n.size());
-        len += kAfter.copy(text + len, kAfter.size());
+        char text[160 + NumberFormat::kBufferSize];
+        std::size_t len = 0;
+        const std::size_t at = format.find("{0}");
+        const std::string_view before = format.substr(0, std::min(at, std::size_t{80}));
+        const std::string_view after = at == std::string_view::npos ? std::string_view() : format.substr(at + 3, 80);
+        len += before.copy(text, before.size());
+        if (at != std::string_view::npos) len += n.copy(text + len, n.size());
+        len += after.copy(text + len, after.size());
         _rating->SetText({text, len});
     }
     // The same thresholds as the jobs' own checks: an open button never fails for want of rating.

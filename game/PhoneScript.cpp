@@ -1,7 +1,10 @@
 #include "game/PhoneScript.h"
 
 #include "engine/Random.h"
+#include <string>
+
 #include "game/GameMath.h"
+#include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 
@@ -29,7 +32,8 @@ void PhoneScript::Update() {
     if (_chanelName) _chanelName->SetLiteralText(Main::ChanelName);
     if (_chanelLive) {
         _liveTitle.assign(Main::ChanelName);
-        _liveTitle.append(LiveSuffix);
+        static const std::string kKey = "stream.live_now_suffix";
+        _liveTitle.append(GameText::Get(kKey, LiveSuffix));
         _chanelLive->SetLiteralText(_liveTitle);
     }
 }

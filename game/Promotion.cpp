@@ -23,6 +23,7 @@ void Promotion::Promote(int PackNumber) {
     if (i < kPacks)
         Main::Followers = GameMath::Add(Main::Followers, Engine::Random::Range(kGain[i][0], kGain[i][1]));
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
+    Main::SaveProgress();  // the followers and their price land in the store together
 }
 
 void Promotion::Describe(Engine::TypeInfo<Promotion>& t) {

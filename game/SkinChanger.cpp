@@ -16,11 +16,13 @@ void SkinChanger::Buy(int SkinNumber) {
         price = Skin2Price;
     else
         return;
-    // Only the outfit worn is kept: putting one on again costs its price again.
+    // The outfit worn is already on: nothing to buy. Changing to the other one costs its price.
+    if (SkinNumber == CurrentSkin) return;
     if (Main::Money >= price) {
         Main::Money = GameMath::Add(Main::Money, -price);
         CurrentSkin = SkinNumber;
         Engine::PlayerPrefs::SetInt("CurrentSkin", CurrentSkin);
+        Main::SaveProgress();  // the outfit and its price land in the store together
     } else {
         ActionLog::Code = 2;
     }
@@ -29,10 +31,17 @@ void SkinChanger::Buy(int SkinNumber) {
 void SkinChanger::Update() {
     for (std::size_t k = 0; k < 3; ++k)
         if (Skins[k]) Skins[k]->SetActive(CurrentSkin == static_cast<std::int32_t>(k));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const bool worn = CurrentSkin == static_cast<std::int32_t>(i + 1);
+        if (i < BuyButtons.size() && BuyButtons[i]) BuyButtons[i]->SetActive(!worn);
+        if (i < WornMarks.size() && WornMarks[i]) WornMarks[i]->SetActive(worn);
+    }
 }
 
 void SkinChanger::Describe(Engine::TypeInfo<SkinChanger>& t) {
     t.Field("Skins", &SkinChanger::Skins, 3)
+        .Field("BuyButtons", &SkinChanger::BuyButtons)
+        .Field("WornMarks", &SkinChanger::WornMarks)
         .Operation("Buy", &SkinChanger::Buy)
         .Static("CurrentSkin", &CurrentSkin);
 }

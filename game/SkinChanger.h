@@ -15,6 +15,10 @@ public:
     static constexpr std::int32_t Skin2Price = 100000;
 
     std::vector<Engine::GameObject*> Skins;  // element k is shown while outfit k is worn
+    // Outfits 1 and 2 on sale: each one's buy button, hidden while it is worn, and the mark that
+    // says it is worn in its place.
+    std::vector<Engine::GameObject*> BuyButtons;
+    std::vector<Engine::GameObject*> WornMarks;
 
     void Buy(int SkinNumber);
 

@@ -1,7 +1,10 @@
 #include "game/StreamChat.h"
 
+#include <string>
+
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "game/GameText.h"
 
 void StreamChat::Start() { NewComment(); }
 
@@ -10,7 +13,12 @@ void StreamChat::NewComment() {
     Random2 = Engine::Random::Range(0, CommentDraw);
     // Viewers write what they like: their names and words are shown as they are.
     if (_followers) _followers->SetLiteralText(FollowerNickname[static_cast<std::size_t>(Random1)]);
-    if (_comment) _comment->SetLiteralText(Comment[static_cast<std::size_t>(Random2)]);
+    // A comment of the scene is a key of the table where it has one, so viewers chat in the
+    // player's language; one without a row is shown as written.
+    if (_comment) {
+        const std::string& comment = Comment[static_cast<std::size_t>(Random2)];
+        _comment->SetLiteralText(GameText::Get(comment, comment));
+    }
 }
 
 void StreamChat::Update() {

@@ -19,19 +19,26 @@ void SetActive(Engine::GameObject* o, bool active) {
 void StreamsSettings::Start() { VideoTime = 0; }
 
 void StreamsSettings::OpenStreamMenu() {
-    if (Main::Energy >= MinEnergy && Main::Food >= MinFood)
+    if (_phase != Phase::Idle) return;  // one stream menu at a time: a second tap opens nothing
+    if (Main::Energy >= MinEnergy && Main::Food >= MinFood) {
+        _phase = Phase::Opening;
         Invoke(&StreamsSettings::OpenStreamMenu2, 0.5f);
-    else
+    } else {
         ActionLog::Code = 1;  // too tired, whichever of the two is short; nothing is charged
+    }
 }
 
 void StreamsSettings::OpenStreamMenu2() {
+    if (_phase != Phase::Opening) return;
+    _phase = Phase::Choosing;
     VideoTime = 0;
     SetActive(StreamMenu, true);
     SetActive(GameSelectionMenu, true);
 }
 
 void StreamsSettings::StartStream() {
+    if (_phase != Phase::Choosing) return;
+    _phase = Phase::Streaming;
     // The choice is 0 to 5 by its own rules; a list too short for it simply shows no video.
     const int game = GameSelection::SelectedGame;
     if (game >= 0 && static_cast<std::size_t>(game) < GameVideos.size()) SetActive(GameVideos[game], true);
@@ -44,6 +51,13 @@ void StreamsSettings::StartStream() {
 void StreamsSettings::Update() {
     if (VideoSlider) VideoSlider->SetValue(VideoTime);
     CurrentGame = GameSelection::SelectedGame;
+    // The stream's clock runs only while a stream is live: the game choice and a closing result
+    // never come to a result of their own.
+    if (_phase != Phase::Streaming) {
+        SetActive(EndGameDisplay, false);
+        SetActive(EndGamePhone, false);
+        return;
+    }
     if (VideoTime <= StreamSeconds) {
         VideoTime += Engine::Time::DeltaTime();
         // The figures follow the live audience; they are not summed over the stream.
@@ -55,23 +69,32 @@ void StreamsSettings::Update() {
     }
     SetActive(EndGameDisplay, true);
     SetActive(EndGamePhone, true);
+    // The result shows the whole followers and dollars that closing it credits.
     NumberFormat::Buffer buf;
     if (_followersPlus)
-        _followersPlus->SetText(NumberFormat::Grouped(static_cast<double>(FollowersPlus), buf));
-    if (_streamIncome) _streamIncome->SetText(NumberFormat::Dollars(static_cast<double>(StreamIncome), buf));
+        _followersPlus->SetText(NumberFormat::Grouped(static_cast<long long>(GameMath::ToInt(FollowersPlus)), buf));
+    if (_streamIncome)
+        _streamIncome->SetText(NumberFormat::Dollars(static_cast<long long>(GameMath::ToInt(StreamIncome)), buf));
 }
 
 void StreamsSettings::CloseStreamMenu() {
-    // Credits whatever the figures are now, even for a stream closed before its time.
+    // One close per stream: the result goes away at once, and taps until the menu closes credit
+    // nothing. A stream closed before its time credits the figures it has reached.
+    if (_phase != Phase::Streaming) return;
+    _phase = Phase::Closing;
+    SetActive(EndGameDisplay, false);
+    SetActive(EndGamePhone, false);
     Invoke(&StreamsSettings::CloseStreamMenu2, 0.5f);
     for (int i = 0; i < 6 && static_cast<std::size_t>(i) < GameVideos.size(); ++i)
         SetActive(GameVideos[i], false);
     Main::Energy -= EnergyCost;
     Main::Followers = GameMath::AddTruncated(Main::Followers, FollowersPlus);
     Main::Money = GameMath::AddTruncated(Main::Money, StreamIncome);
+    Main::SaveProgress();  // the stream's pay is kept with the energy it cost
 }
 
 void StreamsSettings::CloseStreamMenu2() {
+    if (_phase == Phase::Closing) _phase = Phase::Idle;
     SetActive(Phone, false);
     SetActive(StreamMenu, false);
 }

@@ -48,4 +48,10 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // Where the one stream menu is: each control acts only in its own phase, so a double tap
+    // opens one menu, starts one stream and credits one close.
+    enum class Phase { Idle, Opening, Choosing, Streaming, Closing };
+    Phase _phase = Phase::Idle;
 };

@@ -212,9 +212,36 @@ void GlobalTouchInputController::FingerUp() {
 
 // ---- two fingers
 
+void GlobalTouchInputController::PinchFingers(Vector3& p0, Vector3& p1) {
+    Vector3 pos[2];
+    int id[2] = {-1, -1};
+    TouchWrapper::FingerAt(0, pos[0], id[0]);
+    TouchWrapper::FingerAt(1, pos[1], id[1]);
+    // Line the fingers up with the slots they had: swapped in the list, they are swapped back.
+    if (id[0] == _pinchFingerIds[1] || id[1] == _pinchFingerIds[0]) {
+        std::swap(pos[0], pos[1]);
+        std::swap(id[0], id[1]);
+    }
+    bool fresh = false;
+    for (int s = 0; s < 2; ++s)
+        if (id[s] != _pinchFingerIds[static_cast<std::size_t>(s)]) {
+            _pinchFingerIds[static_cast<std::size_t>(s)] = id[s];
+            _touchPositionLastFrame[static_cast<std::size_t>(s)] = pos[s];
+            fresh = true;
+        }
+    if (fresh) {
+        // The pinch goes on between the new pair, measured from here.
+        _pinchVectorLastFrame = pos[1] - pos[0];
+        _prevPinchDistance = GetPinchDistance(pos[0], pos[1]);
+    }
+    p0 = pos[0];
+    p1 = pos[1];
+}
+
 void GlobalTouchInputController::StartPinch() {
-    const Vector3 p0 = TouchWrapper::PositionAt(0);
-    const Vector3 p1 = TouchWrapper::PositionAt(1);
+    Vector3 p0, p1;
+    TouchWrapper::FingerAt(0, p0, _pinchFingerIds[0]);
+    TouchWrapper::FingerAt(1, p1, _pinchFingerIds[1]);
     _touchPositionLastFrame[0] = _pinchStartPositions[0] = p0;
     _touchPositionLastFrame[1] = _pinchStartPositions[1] = p1;
     _pinchStartDistance = _prevPinchDistance =
@@ -226,8 +253,8 @@ void GlobalTouchInputController::StartPinch() {
 }
 
 void GlobalTouchInputController::UpdatePinch() {
-    const Vector3 p0 = TouchWrapper::PositionAt(0);
-    const Vector3 p1 = TouchWrapper::PositionAt(1);
+    Vector3 p0, p1;
+    PinchFingers(p0, p1);
     const float dist = GetPinchDistance(p0, p1);
     const Vector3 cur = p1 - p0;
     const Vector3 last = _pinchVectorLastFrame;

@@ -126,6 +126,10 @@ private:
     float _timeSinceDragStart = 0;
     float _totalFingerMovement = 0;
     std::array<Vector3, 2> _touchPositionLastFrame{};
+    std::array<int, 2> _pinchFingerIds{-1, -1};  // which finger each pinch slot follows
+    // The two fingers on the screen in pinch order: each one stays in the slot of its id. A finger
+    // new to the pinch (the one that was third) starts from where it is, so no jump is measured.
+    void PinchFingers(Vector3& p0, Vector3& p1);
     bool _wasDraggingLastFrame = false;
     bool _wasFingerDownLastFrame = false;
     bool _wasPinchingLastFrame = false;

@@ -48,4 +48,16 @@ Engine::Vector3 TouchWrapper::PositionAt(int index) {
     return Engine::Vector3();
 }
 
+bool TouchWrapper::FingerAt(int index, Engine::Vector3& position, int& fingerId) {
+    for (const Engine::Touch& t : Engine::Input::Touches()) {
+        if (!IsOnScreen(t)) continue;
+        if (index-- == 0) {
+            position = Engine::Vector3(t.position.x, t.position.y, 0);
+            fingerId = t.fingerId;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace Game::Scripts::Utils

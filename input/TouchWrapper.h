@@ -32,6 +32,8 @@ public:
     // The position of the index-th finger on the screen (z = 0); the zero vector past the last one.
     // Allocates nothing, for the controller's every frame.
     static Engine::Vector3 PositionAt(int index);
+    // The index-th finger's position and id; false (and nothing changed) past the last one.
+    static bool FingerAt(int index, Engine::Vector3& position, int& fingerId);
 
     static bool IsOnScreen(const Engine::Touch& touch) {
         return touch.phase != Engine::TouchPhase::Ended && touch.phase != Engine::TouchPhase::Canceled;

@@ -35,7 +35,8 @@ play() {  # the whole tour in one language: $1 the language button, $2 the scree
     wait_s 10; shot stream-result
     tap CloseStreamButton; wait_s 1
     page Donations donations
-    page Jobs jobs
+    tap OpenJobsButton; wait_s 1; tap Work1Button; tap Work1Button; wait_s 0.2; shot jobs
+    tap CloseJobsButton; wait_s 3.5
     page Cars cars
     page Business business
     page Skins outfits
@@ -46,6 +47,11 @@ play() {  # the whole tour in one language: $1 the language button, $2 the scree
     tap CloseBrowserButton; wait_s 1
     tap OpenPhoneButton; wait_s 1; shot phone
     tap ClosePhoneButton; wait_s 1
+    # Over a saved career, a new game asks first.
+    tap SaveButton; tap MainMenuButton; printf '{"op":"frames","count":2}\n'
+    tap NewGameButton
+    printf '{"op":"type","target":"ChannelNameInput","text":"PixelKing"}\n'
+    tap StartGameButton; printf '{"op":"frames","count":2}\n'; shot new-game-replace
     printf '{"op":"log"}\n'
 }
 

@@ -406,6 +406,14 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
         SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
 }
 
+bool DrawListRenderer::LabelExtent(std::uint64_t cacheId, int& width, int& height) const {
+    const auto it = _labels.find(cacheId);
+    if (it == _labels.end() || !it->second.texture) return false;
+    width = it->second.w;
+    height = it->second.h;
+    return true;
+}
+
 DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;

@@ -32,6 +32,9 @@ public:
     std::uint64_t LabelRenders() const { return _labelRenders; }  // cache misses of labels
     std::uint64_t GlyphRenders() const { return _glyphRenders; }
     std::size_t CachedLabels() const { return _labels.size(); }
+    // The size in pixels that a label of the last frame drawn takes laid out in its box (its
+    // widest line, and all its lines), by the draw command's cache id; false for a label not drawn.
+    bool LabelExtent(std::uint64_t cacheId, int& width, int& height) const;
 
     // What shows where nothing is drawn: the game's night colour.
     static constexpr std::uint8_t BackdropR = 0x12, BackdropG = 0x0E, BackdropB = 0x1C;

@@ -71,6 +71,12 @@ void LocalizationManager::SetCurrentLanguage(std::string_view value) {
     if (_currentLanguageIndex != oldIndex && OnLanguageChanged.HasSubscribers()) OnLanguageChanged.Invoke();
 }
 
+const std::string* LocalizationManager::Find(const std::string& key) {
+    if (!_currentLanguageDictionary) return nullptr;
+    const auto it = _currentLanguageDictionary->texts.find(key);
+    return it == _currentLanguageDictionary->texts.end() ? nullptr : &it->second;
+}
+
 void LocalizationManager::BuildDictionary(const LocalizationManager& from, std::size_t index) {
     Dictionary d;
     d.texts.reserve(from._locales.size());

@@ -69,6 +69,10 @@ public:
     static std::vector<std::string> GetAllKeys();
 
     std::string Resolve(std::string_view key) const;
+    // The text of `key` in the current language, or null before a language is set or when the
+    // table lacks the key. No log line and no allocation, so code can show it every frame; the
+    // text holds until the language is set again.
+    static const std::string* Find(const std::string& key);
     // The text of the key named like the value. A name the table lacks is an error for the caller.
     template <class E>
     requires std::is_enum_v<E> std::string Resolve(E key)

@@ -49,9 +49,17 @@ void RotationScript::Describe(Engine::TypeInfo<RotationScript>& t) {
 void RotationScript::Update() {
     const float dt = _unscaledDeltaTime ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime();
     const Vector3 step = _speed * dt;
-    for (Engine::Transform* target : _targets) {
+    if (_spun.size() != _targets.size()) _spun.resize(_targets.size());
+    for (std::size_t i = 0; i < _targets.size(); ++i) {
+        Engine::Transform* target = _targets[i];
         if (!target) continue;
-        target->localRotation = FromEuler(ToEuler(target->localRotation) + step);
+        Spun& s = _spun[i];
+        // A target met for the first time (or swapped in the list) starts from where it stands.
+        if (s.target != target) s = {target, ToEuler(target->localRotation)};
+        s.angles = s.angles + step;
+        // Whole turns dropped, so the sums keep their precision over hours of spinning.
+        s.angles = {std::fmod(s.angles.x, 360.0f), std::fmod(s.angles.y, 360.0f), std::fmod(s.angles.z, 360.0f)};
+        target->localRotation = FromEuler(s.angles);
     }
 }
 

@@ -23,6 +23,15 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    // Each target's angles as this script has turned them. Read back from a rotation, the angle
+    // about x never passes 90°, so the script keeps its own sums instead.
+    struct Spun {
+        Engine::Transform* target = nullptr;
+        Engine::Vector3 angles;
+    };
+    std::vector<Spun> _spun;
 };
 
 }  // namespace KestovaLib::Ui

@@ -9,6 +9,11 @@
 
 namespace KestovaLib::Utils {
 
+// How an event hands its arguments on: a value by const reference (each subscriber then takes its
+// own copy, below), a reference as it is.
+template <class T>
+using EventPass = std::conditional_t<std::is_reference_v<T>, T, const T&>;
+
 // One subscriber of an event, comparable so that it can be unsubscribed again. Two callbacks are
 // the same subscriber when they call the same member function on the same object, or the same
 // free function, or when they are copies of one wrapped lambda (the token `Subscribe` returns).
@@ -38,12 +43,14 @@ private:
 
     struct Target {
         virtual ~Target() = default;
-        virtual void Call(std::add_lvalue_reference_t<Args>... args) const = 0;
+        // By value: every subscriber gets its own copy of what was fired, so one that takes a
+        // non-const reference and changes it changes nothing the next subscriber receives.
+        virtual void Call(Args... args) const = 0;
         virtual bool Same(const Target& other) const = 0;
     };
     struct FunctionTarget final : Target {
         explicit FunctionTarget(void (*f)(Args...)) : fn(f) {}
-        void Call(std::add_lvalue_reference_t<Args>... args) const override { fn(args...); }
+        void Call(Args... args) const override { fn(args...); }
         bool Same(const Target& o) const override {
             auto* f = dynamic_cast<const FunctionTarget*>(&o);
             return f && f->fn == fn;
@@ -53,7 +60,7 @@ private:
     template <class F>
     struct LambdaTarget final : Target {
         explicit LambdaTarget(F f) : fn(std::move(f)) {}
-        void Call(std::add_lvalue_reference_t<Args>... args) const override { fn(args...); }
+        void Call(Args... args) const override { fn(args...); }
         bool Same(const Target& o) const override { return &o == this; }
         mutable F fn;
     };
@@ -62,7 +69,7 @@ private:
         MemberTarget(T* o, Fn f) : object(o), fn(f) {
             if constexpr (std::is_base_of_v<Engine::Object, T>) life = o->Life();
         }
-        void Call(std::add_lvalue_reference_t<Args>... args) const override {
+        void Call(Args... args) const override {
             if (life && !life->alive) return;
             (object->*fn)(args...);
         }
@@ -76,7 +83,7 @@ private:
     };
 
     explicit Callback(std::shared_ptr<const Target> t) : _target(std::move(t)) {}
-    void Call(std::add_lvalue_reference_t<Args>... args) const { _target->Call(args...); }
+    void Call(EventPass<Args>... args) const { _target->Call(args...); }
 
     std::shared_ptr<const Target> _target;
 };
@@ -94,7 +101,7 @@ requires std::is_base_of_v<U, T> Callback<A...> Bind(const T* object, void (U::*
 // An event of the library and the game: a list of subscribers, called in subscription order.
 // The list is replaced as a whole on every change, so a call runs over the list as it was when the
 // call began: a subscriber that unsubscribes itself or subscribes another during the call changes
-// the next call only. Calling allocates nothing.
+// the next call only. Calling allocates nothing beyond what copying its arguments takes.
 template <class... Args>
 class Event {
 public:
@@ -144,7 +151,7 @@ public:
     void Invoke(Args... args) const {
         const std::shared_ptr<const std::vector<Handler>> list = _list;  // the list as it is now
         if (!list) return;
-        for (const Handler& h : *list) h.Call(args...);
+        for (const Handler& h : *list) h.Call(args...);  // each takes its own copy of the values
     }
 
     bool HasSubscribers() const { return _list != nullptr; }

@@ -138,7 +138,7 @@ TEST_F(Feel, ALongTapOnACarShowsWhatItIsAndTheNextTapPutsItAway) {
     Fingers(json::array());
     Frames(2);
     EXPECT_TRUE(Visible("CarDescriptionCard"));  // it stays to be read
-    EXPECT_EQ(Text("CarDescriptionTitle"), "Mitsubi");
+    EXPECT_EQ(Text("CarDescriptionTitle"), "Pebblo");
     EXPECT_EQ(Text("CarDescriptionText").rfind("A small, thrifty hatchback", 0), 0u)
         << Text("CarDescriptionText");
 
@@ -273,7 +273,7 @@ TEST_F(Feel, MarksShowTheMusicTheLanguageAndTheOutfitInForce) {
     Tap("BuySkin1Button");
     Frames(1);
     EXPECT_EQ(shown({"Skin1Worn", "Skin2Worn"}), "10");
-    EXPECT_EQ(Text("Skin1WornText"), "Worn ✓");
+    EXPECT_EQ(Text("Skin1WornCaption"), "✓ Worn");
 }
 
 TEST_F(Feel, EachDayHasANumberAMorningSummaryAndANextGoal) {
@@ -304,7 +304,7 @@ TEST_F(Feel, EachDayHasANumberAMorningSummaryAndANextGoal) {
     const int money = Statics()["Main.Money"];
     char missing[32];
     std::snprintf(missing, sizeof missing, "$%d,%03d", (3000 - money) / 1000, (3000 - money) % 1000);
-    EXPECT_EQ(Text("MorningGoal"), std::string("Next goal: Mitsubi, ") + missing + " to go");
+    EXPECT_EQ(Text("MorningGoal"), std::string("Next goal: Pebblo, ") + missing + " to go");
     Tap("MorningOkButton");
     EXPECT_FALSE(Visible("MorningCard"));
     EXPECT_EQ(Text("DayLabel"), "Day 2");

@@ -83,7 +83,7 @@ TEST_F(GameFlowTest, NewGameDayChangeAndContinue) {
     EXPECT_EQ(p->Ask(R"({"op":"statics"})")["statics"]["Main.Difficult"], 2);
 }
 
-TEST_F(GameFlowTest, TheLanguageChoiceLastsUntilANewGame) {
+TEST_F(GameFlowTest, TheLanguageChoiceOutlastsANewGame) {
     {
         auto p = Run();
         p->Ask(R"({"op":"frames","count":2})");
@@ -98,8 +98,9 @@ TEST_F(GameFlowTest, TheLanguageChoiceLastsUntilANewGame) {
         EXPECT_EQ(Text(*p, "NewGameCaption"), "Nueva partida");
         json found = p->Ask(R"({"op":"find","text":"Música no"})");
         EXPECT_EQ(found["paths"].size(), 1u);
-        // A new game erases every key, the language too; this run stays in Spanish.
+        // A new game erases the old career, not the player's language.
         Tap(*p, "NewGameButton");
+        p->Ask(R"({"op":"type","target":"ChannelNameInput","text":"Ana"})");
         Tap(*p, "StartGameButton");
         p->Ask(R"({"op":"frames","count":2})");
         EXPECT_EQ(Text(*p, "OpenJobsCaption"), "Trabajos");
@@ -107,7 +108,7 @@ TEST_F(GameFlowTest, TheLanguageChoiceLastsUntilANewGame) {
     }
     auto p = Run();
     p->Ask(R"({"op":"frames","count":2})");
-    EXPECT_EQ(Text(*p, "NewGameCaption"), "New game");
+    EXPECT_EQ(Text(*p, "NewGameCaption"), "Nueva partida");
 }
 
 }  // namespace

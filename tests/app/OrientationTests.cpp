@@ -86,6 +86,7 @@ TEST(OrientationPlay, TheLockButtonPinsTheLayoutUntilItIsTappedAgain) {
     auto p = Game();
     Ask(*p, {{"op", "frames"}, {"count", 2}});
     Tap(*p, "NewGameButton");
+    Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
     Tap(*p, "StartGameButton");
     Wait(*p, 1);
     ASSERT_FALSE(HudSideways(*p));

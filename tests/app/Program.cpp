@@ -92,6 +92,13 @@ nlohmann::json Program::Ask(const std::string& line) {
     return nlohmann::json::parse(ReadLine());
 }
 
+void Program::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
+}
+
 int Program::Finish() {
     close(_in);
     _in = -1;

@@ -23,6 +23,8 @@ public:
     nlohmann::json AskJson(const nlohmann::json& request) { return Ask(request.dump()); }
     // Closes its input and returns its exit status.
     int Finish();
+    // Ends it at once with SIGKILL, as a crash or the system would: nothing more is written.
+    void Kill();
 
 private:
     std::string ReadLine();

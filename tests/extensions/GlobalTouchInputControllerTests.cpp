@@ -243,6 +243,36 @@ TEST(TouchPinch, AllFingersLiftingEndsThePinchAndAFlaggedDrag) {
     EXPECT_EQ(g.Lift(), (Log{"pinchStop", "dragStop(400,100)(150,0)", "up"}));
 }
 
+// The pinch follows its fingers by id: when the first of three lifts, the third takes its place
+// from where it stands, and nothing jumps.
+TEST(TouchPinch, FingersAreFollowedByIdWhenTheFirstOfThreeLifts) {
+    Gestures g;
+    std::vector<GlobalTouchInputController::PinchUpdateData> got;
+    std::vector<float> deltas;
+    g.c->OnPinchUpdateExtended.Subscribe([&](GlobalTouchInputController::PinchUpdateData d) { got.push_back(d); });
+    g.c->OnPinchUpdate.Subscribe([&](Vector3, float, float, float delta) { deltas.push_back(delta); });
+    g.Frame({{0, {400, 1000}}, {1, {600, 1000}}});
+    g.Frame({{0, {400, 1000}}, {1, {600, 1000}}, {2, {600, 1200}}});
+    g.Frame({{1, {600, 1000}}, {2, {600, 1200}}});
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(deltas[0], 0);
+    EXPECT_EQ(got[0].PinchAngleDelta, 0);
+    EXPECT_EQ(got[0].PinchTotalFingerMovement, 0);
+    EXPECT_EQ(got[0].PinchTiltDelta, 0);
+    // Then finger 2 moves 100 px away from finger 1: only that is measured.
+    g.Frame({{1, {600, 1000}}, {2, {600, 1300}}});
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NEAR(deltas[1], 0.1f - 0.15f, 1e-6);
+    EXPECT_EQ(got[1].PinchAngleDelta, 0);
+    EXPECT_NEAR(got[1].PinchTotalFingerMovement, 0.05f, 1e-6);
+    // The same two fingers listed the other way round are the same pinch.
+    g.Frame({{2, {600, 1300}}, {1, {600, 1000}}});
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(deltas[2], 0);
+    EXPECT_EQ(got[2].PinchAngleDelta, 0);
+    EXPECT_NEAR(got[2].PinchTotalFingerMovement, 0.05f, 1e-6);
+}
+
 TEST(TouchPinch, MeasuresDistanceTurnAndTilt) {
     struct Case {
         const char* what;

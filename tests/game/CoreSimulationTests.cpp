@@ -78,6 +78,32 @@ TEST(MainTest, StartLoadsSavedKeysOrDefaultsAndAlwaysFillsFoodAndEnergy) {
     EXPECT_EQ(Main::Difficult, MainMenuSettings::DifficultLevel);
 }
 
+// A save made before the day was kept opens on a fresh day; one that kept it goes on with it.
+TEST(MainTest, TheDayIsRestoredWhereSavedAndFreshForAnOlderSave) {
+    GameWorld g(":memory:", 0);
+    PlayerPrefs::SetInt("Money", 5);
+    PlayerPrefs::SetInt("SaveCheck", 1);
+    g.W().Rt().LoadSceneNow(1);
+    g.Frames(1);
+    EXPECT_EQ(Main::Money, 5);
+    EXPECT_EQ(Main::Food, 100);
+    EXPECT_EQ(Main::Energy, 100);
+    EXPECT_EQ(g.Label("ClockLabel"), "08:00");
+
+    PlayerPrefs::SetInt("Food", 45);
+    PlayerPrefs::SetInt("Energy", 30);
+    PlayerPrefs::SetInt("Clock", 13 * 60 + 7);
+    g.W().Rt().LoadSceneNow(1);
+    g.Frames(1);
+    EXPECT_EQ(Main::Food, 45);
+    EXPECT_EQ(Main::Energy, 30);
+    EXPECT_EQ(g.Label("ClockLabel"), "13:07");
+    // Saved while asleep: the night ends at full energy, so that is what is kept.
+    g.Get<Main>("Main").NextDay();
+    EXPECT_EQ(PlayerPrefs::GetInt("Energy"), 100);
+    EXPECT_EQ(PlayerPrefs::GetInt("Food"), 35);
+}
+
 TEST(MainTest, HudShowsNumbersAtAGlance) {
     GameWorld g(":memory:", 1);
     g.Frames(1);
@@ -130,7 +156,7 @@ TEST(MainTest, TheDayStepSleepsBehindTheLoadingScreen) {
     EXPECT_GT(Main::Energy, 80);
     g.Seconds(0.5f);
     EXPECT_FALSE(main.IsAsleep());
-    EXPECT_NEAR(Main::Energy, 100, 1e-3);
+    EXPECT_EQ(Main::Energy, 100);  // exactly: a job that needs full energy is open the next day
     EXPECT_TRUE(g.Active("LoadingScreen"));
     g.Seconds(0.5f);
     EXPECT_FALSE(g.Active("LoadingScreen"));
@@ -221,10 +247,14 @@ TEST(ActionLogTest, AMessageShowsForItsTimeFromWhenItFirstAppeared) {
     EXPECT_EQ(ActionLog::Code, 0);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
-    // A new refusal now is cleared by one of the closes still to come: it shows for a frame at most.
+    // A new refusal right after keeps its own full time: nothing of the last message cuts it short.
     ActionLog::Code = 1;
     g.Frames(2);
-    EXPECT_EQ(ActionLog::Code, 0);
+    EXPECT_EQ(ActionLog::Code, 1);
+    EXPECT_TRUE(g.Active("ActionLogPanel"));
+    g.Seconds(4.8f);
+    EXPECT_TRUE(g.Active("ActionLogPanel"));
+    g.Seconds(0.25f);
     EXPECT_FALSE(g.Active("ActionLogPanel"));
 
     for (int code : {3, 4, 0}) {

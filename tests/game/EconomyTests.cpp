@@ -164,7 +164,7 @@ TEST(CarStoreTest, BuyingAtThePriceAndOneBelow) {
     EXPECT_EQ(ActionLog::Code, 0);
 }
 
-TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartWhileMoneyGoesBackToItsSave) {
+TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartAndStaysPaidFor) {
     Engine::Testing::TempDir temp;
     Game g(temp.Path() + "/prefs.sqlite3");
     g.Get<Main>("Game").Save();  // $1,000 saved
@@ -174,7 +174,7 @@ TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartWhileMoneyGoesBackToItsSa
     g.Start();
     EXPECT_EQ(CarStore::Lamborginza, 1);
     EXPECT_EQ(CarStore::Mitsubi, 0);
-    EXPECT_EQ(Main::Money, 1000);
+    EXPECT_EQ(Main::Money, 0);  // the price was saved with the car
     EXPECT_FALSE(g.Active("BuyCar6"));  // from the first frame
     EXPECT_TRUE(g.Active("BuyCar0"));
 }
@@ -214,7 +214,7 @@ TEST(BusinessTest, OneDayCreditsEachOwnedBusinessWithinItsRange) {
     }
 }
 
-TEST(BusinessTest, BuyingAndCollectingWaitForTheDayToBeSaved) {
+TEST(BusinessTest, BuyingAndCollectingAreSavedWithTheirMoney) {
     Game g;
     auto& business = g.Get<BusinessSettings>("Business");
     // Nothing owned: the day adds nothing but writes all four keys.
@@ -234,14 +234,16 @@ TEST(BusinessTest, BuyingAndCollectingWaitForTheDayToBeSaved) {
     business.BuyStaff(2);
     EXPECT_EQ(Main::Money, 0);
     EXPECT_EQ(BusinessSettings::HatOwned, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("HatOwned"), 0);  // not until the day step
+    EXPECT_EQ(PlayerPrefs::GetInt("HatOwned"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 0);
     for (int bad : {0, 4, -1}) business.BuyStaff(bad);
     EXPECT_EQ(ActionLog::Code, 0);
 
     business.GetMoney();
     EXPECT_EQ(Main::Money, 12);
     EXPECT_EQ(BusinessSettings::BusinessBalance, 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("BusinessBalance"), 12);
+    EXPECT_EQ(PlayerPrefs::GetInt("BusinessBalance"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 12);
     business.GetMoney();  // an empty balance changes nothing
     EXPECT_EQ(Main::Money, 12);
 
@@ -282,7 +284,7 @@ TEST(BusinessTest, AContinuedGameKeepsItsBusinessesThroughADayChangeBeforeThePag
     EXPECT_EQ(g.Label("ClockLabel"), "08:00");
 }
 
-TEST(SkinTest, AnOutfitIsChargedEachTimeItIsPutOnAndShownOnTheStreamer) {
+TEST(SkinTest, TheOutfitWornIsMarkedAndNotSoldAgainWhileAChangeCostsItsPrice) {
     Engine::Testing::TempDir temp;
     Game g(temp.Path() + "/prefs.sqlite3");
     EXPECT_TRUE(g.Active("Skin0"));
@@ -292,24 +294,32 @@ TEST(SkinTest, AnOutfitIsChargedEachTimeItIsPutOnAndShownOnTheStreamer) {
     EXPECT_EQ(Main::Money, 0);
     EXPECT_EQ(SkinChanger::CurrentSkin, 1);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentSkin"), 1);
-    skins.Buy(1);  // the outfit worn, again, with no money left
-    EXPECT_EQ(ActionLog::Code, 2);
-    EXPECT_EQ(SkinChanger::CurrentSkin, 1);
-    ActionLog::Code = 0;
     Main::Money = 10000;
-    skins.Buy(1);
-    EXPECT_EQ(Main::Money, 5000);  // charged again
+    skins.Buy(1);  // the outfit worn is not sold again
+    EXPECT_EQ(Main::Money, 10000);
+    EXPECT_EQ(ActionLog::Code, 0);
     for (int bad : {0, 3, -1}) skins.Buy(bad);
-    EXPECT_EQ(Main::Money, 5000);
+    EXPECT_EQ(Main::Money, 10000);
     EXPECT_EQ(ActionLog::Code, 0);
     EXPECT_EQ(SkinChanger::CurrentSkin, 1);
     g.Frames(1);
     EXPECT_FALSE(g.Active("Skin0"));
     EXPECT_TRUE(g.Active("Skin1"));
     EXPECT_FALSE(g.Active("Skin2"));
+    EXPECT_FALSE(g.Active("BuySkin1Button"));
+    EXPECT_TRUE(g.Active("Skin1Worn"));
+    EXPECT_TRUE(g.Active("BuySkin2Button"));
+    EXPECT_FALSE(g.Active("Skin2Worn"));
     g.Start();
     EXPECT_TRUE(g.Active("Skin1"));
     EXPECT_FALSE(g.Active("Skin0"));
+
+    // Changing to the other outfit and back costs each one's price, as ever.
+    Main::Money = 105000;
+    g.Get<SkinChanger>("Skins").Buy(2);
+    g.Get<SkinChanger>("Skins").Buy(1);
+    EXPECT_EQ(Main::Money, 0);
+    EXPECT_EQ(SkinChanger::CurrentSkin, 1);
 }
 
 TEST(FoodTest, FoodIsSoldOnCreditAndAPackThatIsNotThereSellsNothing) {
@@ -447,4 +457,27 @@ TEST(EconomySteadyFrameTest, OpenPagesAllocateNothing) {
     EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u);
 }
 
+}  // namespace
+
+namespace {
+// The rich list, the cars and the browser pages name invented people, cars and sites only: the
+// joke spellings of real ones the game once used must not come back in any language.
+TEST(InventedNames, NoJokeSpellingOfARealNameInTheShopsAndLists) {
+    Game g;
+    const auto& keys = KestovaLib::Scripts::Localization::LocalizationManager::GetAllKeys();
+    const char* const retired[] = {"Mitsubi", "Suparu", "BNW", "Luxus", "Tesle", "Roll Royale", "Lamborginza",
+                                   "Elon", "Tusk", "Bozos", "Arnoh", "Zuckerbag", "MrBust", "PewDie", "streamtube"};
+    int checked = 0;
+    for (const char* language : {"English", "Spanish", "Russian"}) {
+        KestovaLib::Scripts::Localization::LocalizationManager::SetCurrentLanguage(language);
+        for (const std::string& key : keys) {
+            if (key.rfind("cars.", 0) != 0 && key.rfind("richlist.", 0) != 0 && key.rfind("browser.", 0) != 0)
+                continue;
+            const std::string text = KestovaLib::Scripts::Localization::LocalizationManager::Instance().Resolve(key);
+            for (const char* name : retired) EXPECT_EQ(text.find(name), std::string::npos) << language << " " << key;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
 }  // namespace

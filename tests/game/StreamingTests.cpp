@@ -52,6 +52,7 @@ public:
     void Frames(int n, float dt = 1.0f / 60.0f) { _world->RunFrames(n, dt); }
     void Seconds(float s, float dt = 1.0f / 60.0f) { _world->RunSeconds(s, dt); }
     bool Active(const char* name) { return _world->Find(name).ActiveSelf(); }
+    void Show(const char* name) { _world->Find(name).SetActive(true); }
     bool Visible(const char* name) { return _world->Find(name).ActiveInHierarchy(); }
     std::string Label(const char* name) { return _world->Get<Engine::Text>(name).text(); }
     template <class T>
@@ -156,13 +157,13 @@ TEST(StreamTest, OneStreamGoesFromChoiceToResultToIdle) {
     EXPECT_EQ(GameSelection::SelectedGame, 2) << "the choice stays from one stream to the next";
 }
 
-TEST(StreamTest, TheResultShowsRoundedFiguresAndCreditsTruncatedOnes) {
+TEST(StreamTest, TheResultShowsTheWholeFiguresThatClosingCredits) {
     struct Case {
         int views;
         const char* followers;
         const char* income;
         int followersCredit, moneyCredit;
-    } cases[] = {{25, "08", "$01", 7, 1}, {400, "120", "$20", 120, 20}, {0, "00", "$00", 0, 0}};
+    } cases[] = {{25, "07", "$01", 7, 1}, {39, "11", "$01", 11, 1}, {400, "120", "$20", 120, 20}, {0, "00", "$00", 0, 0}};
     for (const auto& c : cases) {
         StreamWorld g;
         g.StartStreaming();
@@ -190,12 +191,15 @@ TEST(StreamTest, AStreamClosedEarlyCreditsItsLastFrameAndCostsTheFullEnergy) {
     EXPECT_EQ(Main::Followers, 1000 + static_cast<int>(followersPlus));
     EXPECT_EQ(Main::Money, 1000 + static_cast<int>(income));
     EXPECT_EQ(Main::Energy, 30);
-    g.Frames(1);
+    g.Seconds(0.6f);
     // A second stream the same day is refused.
     g.Get<Engine::Button>("StreamButton").Click();
     EXPECT_EQ(ActionLog::Code, 1);
 
     // Credits stop at the int range instead of wrapping round.
+    Main::Energy = 100;
+    g.StartStreaming();
+    g.Seconds(1);
     Main::Followers = INT_MAX - 5;
     Main::Money = INT_MAX - 5;
     g.Stream().CloseStreamMenu();
@@ -293,7 +297,11 @@ TEST(ChatTest, ALineChangesEveryFiveSecondsOfShownChat) {
     const auto& nicks = chat.FollowerNickname;
     const auto& comments = chat.Comment;
     EXPECT_EQ(g.Label("ChatNickname"), nicks[static_cast<std::size_t>(chat.ShownNickname())]);
-    EXPECT_EQ(g.Label("ChatComment"), comments[static_cast<std::size_t>(chat.ShownComment())]);
+    // The scene's comments are keys of the table: the player reads them in their language.
+    const std::string* shown =
+        KestovaLib::Scripts::Localization::LocalizationManager::Find(comments[static_cast<std::size_t>(chat.ShownComment())]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(g.Label("ChatComment"), *shown);
 
     auto& comment = g.Get<Engine::Text>("ChatComment");
     comment.SetText("(old line)");
@@ -307,7 +315,7 @@ TEST(ChatTest, ALineChangesEveryFiveSecondsOfShownChat) {
     g.Seconds(2.0f);
     g.HoldAudience(0);
     g.Seconds(10.0f);
-    g.StartStreaming();  // shows the phone again; the stream is still the same day's for this test
+    g.Show("Phone");  // the stream phone again, as the next stream shows it
     g.Seconds(2.7f);
     EXPECT_EQ(comment.text(), "(old line)");
     g.Seconds(0.4f);

@@ -122,3 +122,30 @@ TEST_F(EventTest, ADestroyedComponentIsNoLongerCalled) {
 }
 
 }  // namespace
+
+namespace {
+struct Meddler {
+    void Take(std::string& s) { s = "changed by the first"; }
+};
+
+// A subscriber that takes its argument by non-const reference may change its own copy only.
+TEST(EventValues, EverySubscriberGetsTheValueThatWasFired) {
+    Event<std::string> said;
+    Event<int> counted;
+    std::vector<std::string> heard;
+    Meddler meddler;
+    said.Subscribe([](std::string& s) { s += " and more"; });
+    said.Subscribe(Bind(&meddler, &Meddler::Take));
+    said.Subscribe([&](const std::string& s) { heard.push_back(s); });
+    said.Subscribe([&](std::string s) { heard.push_back(s); });
+    said.Invoke("hello");
+    EXPECT_EQ(heard, (std::vector<std::string>{"hello", "hello"}));
+
+    std::vector<int> got;
+    counted.Subscribe([](int& n) { n = 99; });
+    counted.Subscribe([&](int n) { got.push_back(n); });
+    const int fired = 7;
+    counted.Invoke(fired);
+    EXPECT_EQ(got, (std::vector<int>{7}));
+}
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "lib/ui/ButtonAnimator.h"
+#include "lib/ui/RotationScript.h"
 #include "lib/ui/EmptyGraphic.h"
 #include "lib/ui/PlatformDisabledObject.h"
 #include "lib/ui/TouchEventsListener.h"
@@ -158,6 +159,23 @@ TEST(RotationScript, AddsToEachEulerAngleOnItsOwn) {
     const Quaternion expected = Quaternion::AngleAxis(20, {0, 1, 0}) * Quaternion::AngleAxis(10, {1, 0, 0}) *
                                 Quaternion::AngleAxis(30, {0, 0, 1});
     EXPECT_TRUE(SameRotation(world.Find("Wheel").GetTransform().localRotation, expected));
+}
+
+// Read back from a rotation, an angle about x stops short of 90°: the script keeps its own sums.
+TEST(RotationScript, SpinsRightRoundAboutEveryAxis) {
+    KestovaLib::Ui::RegisterUiHelperTypes();
+    for (const Vector3 axis : {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}}) {
+        World world(R"({"objects":[{"name":"Wheel"},
+            {"name":"Spinner","components":[{"type":"RotationScript","_speed":[0,0,0],"_targets":["Wheel"]}]}]})");
+        world.Get<KestovaLib::Ui::RotationScript>("Spinner")._speed = axis * 90.0f;
+        for (float seconds : {1.5f, 1.0f, 1.5f}) {  // 135°, 225°, 360° + 0°
+            world.RunSeconds(seconds);
+            const float turned = 90.0f * static_cast<float>(Engine::Time::TimeSinceStart());
+            EXPECT_TRUE(SameRotation(world.Find("Wheel").GetTransform().localRotation,
+                                     Quaternion::AngleAxis(turned, axis)))
+                << "axis " << axis.x << axis.y << axis.z << " at " << turned << "°";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
