@@ -4,6 +4,7 @@
 
 #include "engine/Input.h"
 #include "game/GameSelection.h"
+#include "game/StreamsSettings.h"
 #include "input/GlobalTouchInputController.h"
 
 using Game::Scripts::Utils::GlobalTouchInputController;
@@ -63,12 +64,17 @@ void GameChoiceControls::OnDragStop(Engine::Vector3 pos, Engine::Vector3) {
 
 void GameChoiceControls::Back() {
     _tracking = false;
+    if (Stream) {
+        Stream->LeaveGameChoice();
+        return;
+    }
     if (GameSelectionMenu) GameSelectionMenu->SetActive(false);
     if (StreamMenu) StreamMenu->SetActive(false);
 }
 
 void GameChoiceControls::Describe(Engine::TypeInfo<GameChoiceControls>& t) {
     t.Field("Selection", &GameChoiceControls::Selection)
+        .Field("Stream", &GameChoiceControls::Stream)
         .Field("StreamMenu", &GameChoiceControls::StreamMenu)
         .Field("GameSelectionMenu", &GameChoiceControls::GameSelectionMenu)
         .Field("SwipeDistance", &GameChoiceControls::SwipeDistance)

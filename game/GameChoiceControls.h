@@ -5,12 +5,14 @@
 #include "engine/TypeRegistry.h"
 
 class GameSelection;
+class StreamsSettings;
 
 // The game choice by hand: a swipe left brings the next game, a swipe right the previous one (the
 // arrows stay), and the back control or Escape leaves the stream menu before anything is charged.
 class GameChoiceControls : public Engine::MonoBehaviour {
 public:
     GameSelection* Selection = nullptr;
+    StreamsSettings* Stream = nullptr;                // left by the way back, so the next stream can open
     Engine::GameObject* StreamMenu = nullptr;         // closed by the way back
     Engine::GameObject* GameSelectionMenu = nullptr;  // closed by the way back
     float SwipeDistance = 0.12f;                      // of the screen's width: a shorter move is no swipe

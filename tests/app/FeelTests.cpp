@@ -262,6 +262,7 @@ TEST_F(Feel, MarksShowTheMusicTheLanguageAndTheOutfitInForce) {
     Tap("LanguageEnglish");
 
     Tap("NewGameButton");
+    Ask({{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "Alpha"}});  // no name, no channel
     Tap("StartGameButton");
     Frames(3);
     Tap("OpenPhoneButton");  // the feedback reward pays for the suit
