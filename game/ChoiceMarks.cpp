@@ -1,7 +1,6 @@
 #include "game/ChoiceMarks.h"
 
 #include "game/MainMenuSettings.h"
-#include "game/SkinChanger.h"
 #include "lib/localization/LocalizationManager.h"
 
 using KestovaLib::Scripts::Localization::LocalizationManager;
@@ -17,8 +16,6 @@ std::int32_t ChoiceMarks::Current() const {
                 if (languages[i] == current) return static_cast<std::int32_t>(i);
             return -1;
         }
-        case Kind::Outfit:
-            return SkinChanger::CurrentSkin;
     }
     return -1;
 }

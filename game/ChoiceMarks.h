@@ -6,11 +6,11 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
 
-// Marks the choice in force among a row of controls: the music on or off, the language, the
-// outfit worn. Mark k shows exactly while choice FirstChoice + k is the one in force.
+// Marks the choice in force among a row of controls: the music on or off, the language. Mark k
+// shows exactly while choice FirstChoice + k is the one in force.
 class ChoiceMarks : public Engine::MonoBehaviour {
 public:
-    enum class Kind : std::int32_t { Music = 0, Language = 1, Outfit = 2 };
+    enum class Kind : std::int32_t { Music = 0, Language = 1 };
 
     Kind Of = Kind::Music;
     std::int32_t FirstChoice = 0;

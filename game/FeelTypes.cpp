@@ -12,9 +12,8 @@
 
 void RegisterFeelTypes() {
     using Engine::TypeRegistry;
-    TypeRegistry::RegisterEnum<ChoiceMarks::Kind>("ChoiceKind", {{"Music", ChoiceMarks::Kind::Music},
-                                                                 {"Language", ChoiceMarks::Kind::Language},
-                                                                 {"Outfit", ChoiceMarks::Kind::Outfit}});
+    TypeRegistry::RegisterEnum<ChoiceMarks::Kind>(
+        "ChoiceKind", {{"Music", ChoiceMarks::Kind::Music}, {"Language", ChoiceMarks::Kind::Language}});
     TypeRegistry::Register<ChoiceMarks>("ChoiceMarks");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
