@@ -202,9 +202,15 @@ Json Automation::Get(GameObject& o) {
         a["min"] = s->minValue;
         a["max"] = s->maxValue;
     }
-    if (auto* b = o.GetComponent<Engine::Button>()) a["interactable"] = b->IsInteractable();
+    if (auto* b = o.GetComponent<Engine::Button>()) {
+        a["interactable"] = b->IsInteractable();
+        a["pressed"] = b->IsPressed();
+    }
     if (auto* g = o.GetComponent<Engine::CanvasGroup>()) a["alpha"] = g->alpha;
     if (Json r = RectOf(o); !r.is_null()) a["rect"] = r;
+    // A turn in the screen's plane, as an icon is drawn turned: degrees anticlockwise.
+    if (const Engine::Quaternion& q = o.GetTransform().localRotation; q.z != 0)
+        a["angle"] = 2 * std::atan2(q.z, q.w) * (180.0 / 3.14159265358979);
     return a;
 }
 
@@ -213,6 +219,19 @@ Json Automation::TreeNode(GameObject& o) {
     std::string text;
     if (LabelText(o, text)) n["text"] = text;
     if (Json r = RectOf(o); !r.is_null()) n["rect"] = r;
+    // A control says whether a finger at its centre would reach it, or something lies over it.
+    if (o.GetComponent<Engine::Button>() || o.GetComponent<Engine::InputField>()) {
+        n["control"] = true;
+        bool reachable = false;
+        Engine::Graphic* hit = nullptr;
+        if (Engine::RectTransform* rt = Engine::RectTransform::Of(o); rt && rt->LaidOut()) {
+            hit = _ui.Raycast(rt->ScreenRect().Center());
+            for (GameObject* h = hit ? hit->gameObject() : nullptr; h && !reachable; h = h->Parent())
+                reachable = h == &o;
+        }
+        n["reachable"] = reachable;
+        if (!reachable && hit) n["coveredBy"] = hit->gameObject()->Path();
+    }
     Json children = Json::array();
     for (auto& c : o.Children())
         if (c->IsAlive() && c->ActiveInHierarchy()) children.push_back(TreeNode(*c));

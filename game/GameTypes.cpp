@@ -25,4 +25,5 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Admob>("Admob");
     RegisterStreamingTypes();
     RegisterEconomyTypes();
+    RegisterFeelTypes();
 }

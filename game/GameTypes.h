@@ -5,3 +5,4 @@ void RegisterGameTypes();
 // Each part of the game registers its own components.
 void RegisterStreamingTypes();
 void RegisterEconomyTypes();
+void RegisterFeelTypes();

@@ -99,6 +99,13 @@ void StreamsSettings::CloseStreamMenu2() {
     SetActive(StreamMenu, false);
 }
 
+void StreamsSettings::LeaveGameChoice() {
+    if (_phase != Phase::Choosing) return;
+    SetActive(GameSelectionMenu, false);
+    SetActive(StreamMenu, false);
+    _phase = Phase::Idle;
+}
+
 void StreamsSettings::Describe(Engine::TypeInfo<StreamsSettings>& t) {
     t.Field("CurrentGame", &StreamsSettings::CurrentGame)
         .Field("VideoTime", &StreamsSettings::VideoTime)
@@ -119,5 +126,6 @@ void StreamsSettings::Describe(Engine::TypeInfo<StreamsSettings>& t) {
         .Operation("OpenStreamMenu2", &StreamsSettings::OpenStreamMenu2)
         .Operation("StartStream", &StreamsSettings::StartStream)
         .Operation("CloseStreamMenu", &StreamsSettings::CloseStreamMenu)
-        .Operation("CloseStreamMenu2", &StreamsSettings::CloseStreamMenu2);
+        .Operation("CloseStreamMenu2", &StreamsSettings::CloseStreamMenu2)
+        .Operation("LeaveGameChoice", &StreamsSettings::LeaveGameChoice);
 }

@@ -42,6 +42,9 @@ public:
     void StartStream();
     void CloseStreamMenu();
     void CloseStreamMenu2();
+    // The way back from the game choice: the menu closes and a new stream may be asked for;
+    // nothing is charged. Only while choosing: a stream under way is not left this way.
+    void LeaveGameChoice();
 
     static void Describe(Engine::TypeInfo<StreamsSettings>& t);
 

@@ -43,6 +43,15 @@ bool Joins(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F);
 }
 
+// Characters that are pictures: the pictographic planes always, and any character asked for as
+// an emoji by a following U+FE0F. They come from the colour emoji face even where the text face
+// has a monochrome glyph of its own for the same code point.
+bool WantsEmoji(std::string_view s, std::size_t next, char32_t c) {
+    if (c >= 0x1F000 && c <= 0x1FAFF) return true;
+    std::size_t len = 0;
+    return next < s.size() && Decode(s, next, len) == 0xFE0F;
+}
+
 SDL_Surface* NewSurface(int w, int h) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
@@ -391,7 +400,10 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
     const SDL_Rect dst{x0 + (w - dw) / 2, y0 + (h - dh) / 2, dw, dh};
     SDL_SetTextureColorMod(g.texture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
     SDL_SetTextureAlphaMod(g.texture, Byte(c.color.a * c.alpha));
-    SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
+    if (c.angle != 0)  // the screen's y runs down: an anticlockwise turn is a negative angle here
+        SDL_RenderCopyEx(_renderer, g.texture, nullptr, &dst, -c.angle, nullptr, SDL_FLIP_NONE);
+    else
+        SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
 }
 
 bool DrawListRenderer::LabelExtent(std::uint64_t cacheId, int& width, int& height) const {
@@ -455,7 +467,9 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
             if (!nl && !sp) {
                 if (Joins(cp) && sameRun && !last->space && !last->newline)
                     face = last->face;
-                else if (cp >= 0x20 && !TTF_GlyphIsProvided32(fontOf(main), static_cast<Uint32>(cp)) &&
+                else if (cp >= 0x20 &&
+                         (WantsEmoji(run.text, i + len, cp) ||
+                          !TTF_GlyphIsProvided32(fontOf(main), static_cast<Uint32>(cp))) &&
                          emoji && TTF_GlyphIsProvided32(emoji, static_cast<Uint32>(cp)))
                     face = Face::Emoji;
             }
@@ -519,6 +533,48 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
         i = j - 1;
     }
 
+    // 3b. A clipped single line too wide for its box (a name in its label) ends with "…" after the
+    // last whole character that fits instead of being cut through a letter. Labels being edited
+    // (with a caret) show all they hold.
+    int ellipsisX = -1;
+    std::uint32_t ellipsisRun = 0;
+    Face ellipsisFace = Face::Regular;
+    if (c.clip && !c.wrap && c.caret < 0 && _lineWidths.size() == 1 && into.boxW > 0 &&
+        _lineWidths[0] > into.boxW) {
+        int ew = 0, eh = 0;
+        TTF_SizeUTF8(regular, "\u2026", &ew, &eh);
+        const int limit = into.boxW - ew;
+        bool cut = false;
+        int inkEnd = 0;  // where the last whole word kept ends: no space before the "…"
+        for (Piece& p : _pieces) {
+            if (cut) {
+                p.width = 0;  // past the cut: not drawn
+                continue;
+            }
+            if (p.x + p.width <= limit) {
+                if (!p.space) inkEnd = p.x + p.width;
+                continue;
+            }
+            cut = true;
+            const std::uint32_t begin = p.begin;
+            std::uint32_t end = begin;
+            if (!p.space && p.face != Face::Emoji) {  // a picture is never split
+                const std::string_view text = c.runs[p.run].text;
+                for (std::size_t i = begin, len = 0; i < p.end; i += len) {
+                    Decode(text, i, len);
+                    if (p.x + measure(p, i + len) > limit) break;
+                    end = static_cast<std::uint32_t>(i + len);
+                }
+            }
+            p.end = end;
+            p.width = end > begin ? measure(p, end) : 0;
+            ellipsisX = std::max(0, end > begin ? p.x + p.width : inkEnd);
+            ellipsisRun = p.run;
+            ellipsisFace = p.face == Face::Bold ? Face::Bold : Face::Regular;
+        }
+        if (ellipsisX >= 0) _lineWidths[0] = ellipsisX + ew;
+    }
+
     // 4. The caret: where its byte offset falls, after everything when it is at the end.
     int caretX = -1, caretLine = 0;
     const int caretW = std::max(2, px / 14);
@@ -574,6 +630,16 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
                                                       Byte(run.color.a)};
         if (SDL_Surface* s = AsArgb(TTF_RenderUTF8_Blended(fontOf(p.face), _scratch.c_str(), col))) {
             BlitOver(s, out, px0, py0);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (ellipsisX >= 0) {
+        const TextRun& run = c.runs[ellipsisRun];
+        const SDL_Color col = run.useBase ? SDL_Color{br, bg, bb, 255}
+                                          : SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
+                                                      Byte(run.color.a)};
+        if (SDL_Surface* s = AsArgb(TTF_RenderUTF8_Blended(fontOf(ellipsisFace), "\u2026", col))) {
+            BlitOver(s, out, lineStart(0) + ellipsisX, 0);
             SDL_FreeSurface(s);
         }
     }

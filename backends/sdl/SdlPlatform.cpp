@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 #include "backends/sdl/DrawListRenderer.h"
@@ -23,6 +24,8 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
     _window = SDL_CreateWindow(("Streamer Career " + Application::Version()).c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Smaller than the smallest phone either way up, nothing on the screen would be readable.
+    if (_window) SDL_SetWindowMinimumSize(_window, 360, 360);
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, 0);
     if (!_renderer) {
         const std::string why = SDL_GetError();
@@ -108,6 +111,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     _ctrl = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    FollowWindowShape();
                     break;
                 default:
                     break;
@@ -212,7 +218,26 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void SdlPlatform::FollowWindowShape() {
+    // A desktop has no tilt sensor: the shape the player gives the window is how the phone is
+    // held. A shape the game's rotation lock forbids turns back, as a locked phone's screen would.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    const bool landscape = w > h;
+    if (landscape == _landscape) return;
+    const bool allowed = landscape ? Screen::AutorotateToLandscapeLeft || Screen::AutorotateToLandscapeRight
+                                   : Screen::AutorotateToPortrait || Screen::AutorotateToPortraitUpsideDown;
+    if (!allowed) {
+        SDL_SetWindowSize(_window, h, w);
+        return;
+    }
+    _device = landscape ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait;
+    _landscape = landscape;
+    _shapeFollowed = true;  // the game sets its screen to the new reading in the coming frame
+}
+
 void SdlPlatform::ApplyOrientation() {
+    if (std::exchange(_shapeFollowed, false)) return;
     // The window stands as the game's screen would: a fixed orientation wins; otherwise it turns
     // with the device where the game allows that turn, and stays as it is where it does not.
     bool landscape = _landscape;

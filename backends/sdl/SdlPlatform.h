@@ -76,6 +76,7 @@ private:
     };
     Vector2 ToScreen(float x, float y, bool normalised) const;
     void ApplyOrientation();
+    void FollowWindowShape();
     void Pace(bool presented);
 
     Options _options;
@@ -103,6 +104,7 @@ private:
 
     DeviceOrientation _device = DeviceOrientation::Portrait;
     bool _landscape = false;  // how the window stands now
+    bool _shapeFollowed = false;  // the player reshaped the window since the last frame
 
     int _pendingFocus = -1;  // -1 nothing to tell, 0 background, 1 foreground
     bool _background = false;

@@ -23,6 +23,8 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
     // Landscape layouts use the same rules with the reference turned on its side.
     if ((screenWidth > screenHeight) != (refW > refH)) std::swap(refW, refH);
     if (refW <= 0 || refH <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
+    if (expand)
+        return std::min(static_cast<float>(screenWidth) / refW, static_cast<float>(screenHeight) / refH);
     const float m = std::clamp(match, 0.0f, 1.0f);
     const float lw = std::log2(static_cast<float>(screenWidth) / refW);
     const float lh = std::log2(static_cast<float>(screenHeight) / refH);
@@ -33,6 +35,7 @@ void Canvas::Describe(TypeInfo<Canvas>& t) {
     t.Field("referenceWidth", &Canvas::referenceWidth)
         .Field("referenceHeight", &Canvas::referenceHeight)
         .Field("match", &Canvas::match)
+        .Field("expand", &Canvas::expand)
         .Field("sortOrder", &Canvas::sortOrder);
 }
 

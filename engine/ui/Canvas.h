@@ -19,6 +19,9 @@ public:
     float referenceHeight = 1920;
     // 0 scales by the width ratio, 1 by the height ratio, between them geometrically.
     float match = 0.5f;
+    // When set, match is ignored: the scale keeps the whole reference on the screen, so a layout
+    // made for the reference never runs off a window of another shape (the longer side gains room).
+    bool expand = false;
     int sortOrder = 0;  // higher draws later, on top, and takes taps first
 
     // Canvas units to pixels on a screen of this size.

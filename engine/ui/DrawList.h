@@ -51,8 +51,10 @@ struct DrawCmd {
     int caret = -1;  // byte offset into the runs' joined text where a caret shows, or -1
     std::uint64_t cacheId = 0;
     std::uint64_t version = 0;
-    // Icon: one glyph (an emoji), drawn to fit `rect`.
+    // Icon: one glyph (an emoji), drawn to fit `rect`, turned `angle` degrees anticlockwise about
+    // its centre (a loading moon, a spinning record).
     std::string_view glyph;
+    float angle = 0;
 };
 
 // The frame's drawing, backend-neutral: built by the UI, rendered by a backend, in order.

@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/TypeRegistry.h"
 
@@ -23,6 +24,9 @@ void Image::Draw(DrawList& out, const Engine::Rect& rect, float scale, float alp
         cmd.alpha = alpha;
         cmd.glyph = icon;
         cmd.cacheId = _cacheId;
+        // Only a turn in the screen's plane shows; the angle about z of the object's own rotation.
+        const Quaternion& q = Owner().GetTransform().localRotation;
+        if (q.z != 0) cmd.angle = 2 * std::atan2(q.z, q.w) * (180.0f / 3.14159265358979f);
     }
 }
 

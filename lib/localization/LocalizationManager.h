@@ -64,7 +64,7 @@ public:
     static SystemLanguage GetCurrentLanguage();
 
     // Raised when the language index changes.
-    static inline Utils::Event<> OnLanguageChanged;
+    static inline ::KestovaLib::Utils::Event<> OnLanguageChanged;
 
     static std::vector<std::string> GetAllKeys();
 

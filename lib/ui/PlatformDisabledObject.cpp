@@ -7,12 +7,13 @@ namespace KestovaLib::Ui {
 
 void PlatformDisabledObject::Describe(Engine::TypeInfo<PlatformDisabledObject>& t) {
     t.Field("DisableOnAndroid", &PlatformDisabledObject::DisableOnAndroid)
-        .Field("DisableOnIOS", &PlatformDisabledObject::DisableOnIOS);
+        .Field("DisableOnIOS", &PlatformDisabledObject::DisableOnIOS)
+        .Field("DisableOnWeb", &PlatformDisabledObject::DisableOnWeb);
 }
 
 void PlatformDisabledObject::Awake() {
     // The game ships for Android only, whatever machine it runs on.
-    if (DisableOnAndroid) Owner().SetActive(false);
+    if (DisableOnAndroid || (DisableOnWeb && IsWebBuild())) Owner().SetActive(false);
 }
 
 }  // namespace KestovaLib::Ui

@@ -15,6 +15,17 @@ public:
 
     bool DisableOnAndroid = false;  // scene data
     bool DisableOnIOS = false;      // scene data; this Android game does not read it
+    // Scene data: hidden in the browser build, for what only the desktop window offers (its keys).
+    bool DisableOnWeb = false;
+
+    // Whether this build runs in a browser.
+    static constexpr bool IsWebBuild() {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return false;
+#endif
+    }
 
 protected:
     void Awake() override;

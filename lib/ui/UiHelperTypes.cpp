@@ -5,6 +5,7 @@
 #include "lib/ui/DeviceOrientationLockButton.h"
 #include "lib/ui/OrientationLayoutSwitch.h"
 #include "lib/ui/PlatformDisabledObject.h"
+#include "lib/ui/RectLayout.h"
 #include "lib/ui/RotationScript.h"
 #include "lib/ui/TouchEventsListener.h"
 
@@ -14,6 +15,7 @@ namespace KestovaLib::Ui {
 void RegisterUiHelperTypes() {
     Engine::TypeRegistry::Register<OrientationLayoutSwitch>("OrientationLayoutSwitch");
     Engine::TypeRegistry::Register<DeviceOrientationLockButton>("DeviceOrientationLockButton");
+    Engine::TypeRegistry::Register<RectLayout>("RectLayout");
     Engine::TypeRegistry::Register<ButtonAnimator>("ButtonAnimator");
     Engine::TypeRegistry::Register<RotationScript>("RotationScript");
     Engine::TypeRegistry::Register<PlatformDisabledObject>("PlatformDisabledObject");

@@ -91,6 +91,7 @@ TEST(EconomyJourney, ANewStreamerWorksBuysACarAndPromotionAndLivesOffABusiness) 
     for (int day = 0; day < 3; ++day) {
         j.Tap("NextDayButton");
         j.Wait(1.6);
+        j.Tap("MorningOkButton");  // the morning's summary first
         j.Open("OpenJobsButton");
         j.Tap("Work1Button");
         j.Close("CloseJobsButton");

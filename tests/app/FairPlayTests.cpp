@@ -132,6 +132,7 @@ TEST(SavedWhole, EveryActionIsKeptWithItsPaymentThroughACrash) {
     c.Close("ClosePromotionButton");
     c.Tap("NextDayButton");
     c.Wait(1.6);
+    c.Tap("MorningOkButton");  // the morning's summary first
     c.Stream();
     c.Tap("CloseStreamButton");
     c.Wait(0.6);
@@ -170,6 +171,7 @@ TEST(SavedWhole, ABusinessBoughtAndItsTakingsCollectedSurviveTheMenu) {
     for (int day = 0; day < 5 && c.Static("BusinessSettings.BusinessBalance") == 0; ++day) {
         c.Tap("NextDayButton");
         c.Wait(1.6);
+        c.Tap("MorningOkButton");  // the morning's summary first
     }
     const int takings = c.Static("BusinessSettings.BusinessBalance");
     ASSERT_GT(takings, 0);
@@ -339,6 +341,7 @@ TEST(TheLanguage, ASpanishPlayerReadsTheGamesOwnTextsInSpanish) {
     c.Close("CloseDonationsButton");
     c.Tap("NextDayButton");
     c.Wait(1.6);
+    c.Tap("MorningOkButton");  // the morning's summary first
     c.Tap("StreamButton");
     c.Wait(0.6);
     c.Tap("StartStreamButton");

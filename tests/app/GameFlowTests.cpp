@@ -59,6 +59,7 @@ TEST_F(GameFlowTest, NewGameDayChangeAndContinue) {
         p->Ask(R"({"op":"wait","seconds":2})");
         EXPECT_FALSE(Get(*p, "LoadingScreen")["visible"].get<bool>());
         EXPECT_EQ(Text(*p, "ClockLabel"), "08:02");
+        Tap(*p, "MorningOkButton");  // the morning's summary first
         json statics = p->Ask(R"({"op":"statics"})")["statics"];
         EXPECT_EQ(statics["Main.Food"], 90);
         EXPECT_EQ(statics["Main.Difficult"], 2);

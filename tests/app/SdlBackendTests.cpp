@@ -124,6 +124,39 @@ TEST_F(Screenshot, ALabelIsRenderedAgainOnlyWhenItChanges) {
     EXPECT_EQ(frame.Renderer()->LabelRenders(), first + 1);
 }
 
+// Texts as a player reads them: a face that screams in colour though the text face has its own
+// outline of it, and a name too long for its label that ends in "…" instead of a cut letter.
+TEST(TextRendering, EmojiAreInColourAndALongNameEndsInAnEllipsis) {
+    World world(R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
+      "children":[
+      {"name":"Scream","rect":{"anchorMin":[0,0.5],"anchorMax":[0.5,1],"size":[0,0]},
+       "components":[{"type":"Text","text":"😱","fontSize":100}]},
+      {"name":"Name","rect":{"anchorMin":[0,0],"anchorMax":[0.5,0.5],"size":[0,0]},
+       "components":[{"type":"Text","text":"Streamer Career Forever","fontSize":200,"alignment":"MiddleLeft","wrap":false,"clip":true}]}]}]})");
+    world.Platform().SetScreenSize(400, 300);
+    world.RunFrames(2);
+    Engine::Sdl::SoftwareFrame frame;
+    std::string error;
+    ASSERT_TRUE(frame.Render(world.Ui().LastDrawList(), 400, 300, error)) << error;
+    SDL_Surface* s = frame.Surface();
+    bool yellow = false, pastBox = false, nearEnd = false;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Pixel p = At(s, x, y);
+            yellow = yellow || (p.r > 200 && p.g > 150 && p.b < 120);
+        }
+    for (int y = 150; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const Pixel p = At(s, x, y);
+            const bool ink = p.r > 200 && p.g > 200 && p.b > 200;
+            pastBox = pastBox || (ink && x > 202);
+            nearEnd = nearEnd || (ink && x > 160 && x <= 200);
+        }
+    EXPECT_TRUE(yellow) << "the scream came from the monochrome text face";
+    EXPECT_FALSE(pastBox) << "the name ran out of its label";
+    EXPECT_TRUE(nearEnd) << "the name stopped short of its label's end, without its ellipsis";
+}
+
 // The window and the runtime, on SDL's dummy video driver.
 class Window : public ::testing::Test {
 protected:
@@ -200,6 +233,30 @@ INSTANTIATE_TEST_SUITE_P(Rules, WindowTurn,
                                                 false},
                                            Turn{"FixedPortrait", ScreenOrientation::Portrait, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The player drags the window into another shape: that is how the phone is now held, unless the
+// rotation lock forbids the turn, when the window stands back up.
+TEST_F(Window, AReshapedWindowIsAPhoneHeldThatWay) {
+    Pump();
+    SDL_Window* window = SDL_GetWindowFromID(platform->WindowId());
+    SDL_SetWindowSize(window, 1600, 900);
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    Pump();
+    EXPECT_EQ(Input::GetDeviceOrientation(), DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::Width(), 1600);
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);  // as the orientation manager follows
+    Pump();
+    EXPECT_EQ(Screen::Width(), 1600);
+
+    // Locked sideways: a tall shape is refused.
+    Screen::AutorotateToPortrait = Screen::AutorotateToPortraitUpsideDown = false;
+    SDL_SetWindowSize(window, 700, 1000);
+    WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    Pump();
+    EXPECT_EQ(Input::GetDeviceOrientation(), DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::Width(), 1000);
+    EXPECT_EQ(Screen::Height(), 700);
+}
 
 TEST_F(Window, AFixedLandscapeTurnsTheWindowWhateverThePhoneDoes) {
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);

@@ -11,6 +11,7 @@
 #include "lib/ui/ButtonAnimator.h"
 #include "lib/ui/RotationScript.h"
 #include "lib/ui/EmptyGraphic.h"
+#include "lib/ui/PlatformDisabledObject.h"
 #include "lib/ui/TouchEventsListener.h"
 #include "lib/ui/UiHelperTypes.h"
 #include "lib/ui/UiUtils.h"
@@ -183,6 +184,7 @@ TEST(RotationScript, SpinsRightRoundAboutEveryAxis) {
 struct PlatformCase {
     bool onAndroid, onIOS;
     bool shown;
+    bool onWeb = false;  // the desktop window's keys, say: hidden only in the browser build
 };
 
 class PlatformDisabledTest : public ::testing::TestWithParam<PlatformCase> {};
@@ -193,7 +195,7 @@ TEST_P(PlatformDisabledTest, HidesItsObjectOnlyWhenAndroidIsNamed) {
     World world(std::string(R"({"objects":[{"name":"StoreLink","components":[{"type":"PlatformDisabledObject",
         "DisableOnAndroid":)") +
                 (c.onAndroid ? "true" : "false") + R"(,"DisableOnIOS":)" + (c.onIOS ? "true" : "false") +
-                R"(}],"children":[{"name":"Label"}]}]})");
+                R"(,"DisableOnWeb":)" + (c.onWeb ? "true" : "false") + R"(}],"children":[{"name":"Label"}]}]})");
     world.RunFrames(1);
     EXPECT_EQ(world.Find("StoreLink").ActiveSelf(), c.shown);
     EXPECT_EQ(world.Find("Label").ActiveInHierarchy(), c.shown);
@@ -201,7 +203,10 @@ TEST_P(PlatformDisabledTest, HidesItsObjectOnlyWhenAndroidIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, PlatformDisabledTest,
                          ::testing::Values(PlatformCase{false, false, true}, PlatformCase{true, false, false},
-                                           PlatformCase{false, true, true}, PlatformCase{true, true, false}));
+                                           PlatformCase{false, true, true}, PlatformCase{true, true, false},
+                                           PlatformCase{false, false,
+                                                        !KestovaLib::Ui::PlatformDisabledObject::IsWebBuild(),
+                                                        true}));
 
 // ---------------------------------------------------------------------------------------------
 // Taps on plain elements, invisible hit areas and the pointer over the UI.

@@ -1,0 +1,25 @@
+// The components that make the game answer every tap and give every day a goal.
+#include "engine/TypeRegistry.h"
+#include "game/ChoiceMarks.h"
+#include "game/DayPlanner.h"
+#include "game/GameChoiceControls.h"
+#include "game/GameTypes.h"
+#include "game/LockedJobNotice.h"
+#include "game/LongTapDescription.h"
+#include "game/RoomReactions.h"
+#include "game/StreamReadiness.h"
+#include "game/TapFeedback.h"
+
+void RegisterFeelTypes() {
+    using Engine::TypeRegistry;
+    TypeRegistry::RegisterEnum<ChoiceMarks::Kind>(
+        "ChoiceKind", {{"Music", ChoiceMarks::Kind::Music}, {"Language", ChoiceMarks::Kind::Language}});
+    TypeRegistry::Register<ChoiceMarks>("ChoiceMarks");
+    TypeRegistry::Register<DayPlanner>("DayPlanner");
+    TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
+    TypeRegistry::Register<LockedJobNotice>("LockedJobNotice");
+    TypeRegistry::Register<LongTapDescription>("LongTapDescription");
+    TypeRegistry::Register<RoomReactions>("RoomReactions");
+    TypeRegistry::Register<StreamReadiness>("StreamReadiness");
+    TypeRegistry::Register<TapFeedback>("TapFeedback");
+}

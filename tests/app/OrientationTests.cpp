@@ -1,0 +1,255 @@
+// The game turned on its side, as a player turns a phone: layouts switch only once a turn has
+// lasted, the lock pins them, and every screen fits upright and sideways on windows of any shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/app/Program.h"
+
+using Engine::Testing::Program;
+using nlohmann::json;
+
+namespace {
+
+std::unique_ptr<Program> Game() {
+    auto p = std::make_unique<Program>(
+        std::vector<std::string>{"--assets", SC_ASSETS_DIR, "--prefs", ":memory:", "--seed", "3"});
+    // Where no consent is asked: the form would cover the screens these tests walk.
+    p->Ask(R"({"op":"consent","region":"other"})");
+    return p;
+}
+
+json Ask(Program& p, const json& request) {
+    json a = p.AskJson(request);
+    EXPECT_TRUE(a["ok"].get<bool>()) << request.dump() << " -> " << a.dump();
+    return a;
+}
+json Get(Program& p, const std::string& target) { return Ask(p, {{"op", "get"}, {"target", target}}); }
+void Tap(Program& p, const std::string& target) {
+    json a = Ask(p, {{"op", "tap"}, {"target", target}});
+    EXPECT_FALSE(a.value("hit", json()).is_null()) << target << " took no tap";
+}
+void Wait(Program& p, double seconds) { Ask(p, {{"op", "wait"}, {"seconds", seconds}}); }
+// The phone turned: the device reading and the screen's shape change together.
+void Hold(Program& p, const std::string& orientation, int w, int h) {
+    Ask(p, {{"op", "device"}, {"orientation", orientation}});
+    Ask(p, {{"op", "screen"}, {"width", w}, {"height", h}});
+}
+bool Sideways(Program& p, double screenWidth) {
+    // The title stands over the left half of a sideways menu, in the middle of an upright one.
+    const json r = Get(p, "Title")["rect"];
+    return r[0].get<double>() + r[2].get<double>() / 2 < screenWidth * 0.4;
+}
+bool HudSideways(Program& p) {
+    // Sideways the dock stands at the right, under the HUD; upright it runs along the bottom.
+    const json r = Get(p, "Dock")["rect"];
+    return r[0].get<double>() > 0;
+}
+
+TEST(OrientationPlay, ATurnSwitchesTheLayoutOnlyOnceItHasLasted) {
+    auto p = Game();
+    Ask(*p, {{"op", "frames"}, {"count", 2}});
+    ASSERT_FALSE(Sideways(*p, 1080));
+    EXPECT_EQ(Get(*p, "MenuOrientationLock")["alpha"], 1.0);  // shown for a while at the start
+
+    Wait(*p, 8);  // the lock button has faded
+    EXPECT_EQ(Get(*p, "MenuOrientationLock")["alpha"], 0.0);
+
+    // Turned for less than the delay and back: the layout stays, the lock button comes up.
+    Hold(*p, "LandscapeLeft", 1920, 1080);
+    Wait(*p, 0.45);
+    EXPECT_FALSE(Sideways(*p, 1920));
+    EXPECT_EQ(Get(*p, "MenuOrientationLock")["alpha"], 1.0);
+    Hold(*p, "Portrait", 1080, 1920);
+    Wait(*p, 1);
+    EXPECT_FALSE(Sideways(*p, 1080));
+
+    // Held sideways past the delay: the sideways layout, every control of it on the screen.
+    Hold(*p, "LandscapeRight", 1920, 1080);
+    Wait(*p, 0.5);
+    EXPECT_FALSE(Sideways(*p, 1920));
+    Wait(*p, 0.2);
+    EXPECT_TRUE(Sideways(*p, 1920));
+    Tap(*p, "NewGameButton");
+    EXPECT_TRUE(Get(*p, "StartGameButton")["visible"].get<bool>());
+
+    // And back upright: the widgets return to their upright rects.
+    Hold(*p, "Portrait", 1080, 1920);
+    Wait(*p, 0.7);
+    EXPECT_FALSE(Sideways(*p, 1080));
+    EXPECT_EQ(Get(*p, "Title")["rect"], json::parse("[40.0,1300.0,1000.0,130.0]"));
+}
+
+TEST(OrientationPlay, TheLockButtonPinsTheLayoutUntilItIsTappedAgain) {
+    auto p = Game();
+    Ask(*p, {{"op", "frames"}, {"count", 2}});
+    Tap(*p, "NewGameButton");
+    Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
+    Tap(*p, "StartGameButton");
+    Wait(*p, 1);
+    ASSERT_FALSE(HudSideways(*p));
+
+    Tap(*p, "HudOrientationLock");  // still shown from the scene's start
+    EXPECT_TRUE(Get(*p, "HudLockClosed")["visible"].get<bool>());
+    EXPECT_FALSE(Get(*p, "HudLockOpen")["visible"].get<bool>());
+    Hold(*p, "LandscapeLeft", 1080, 1920);  // a locked phone's screen does not turn
+    Wait(*p, 2);
+    EXPECT_FALSE(HudSideways(*p));
+    EXPECT_EQ(Get(*p, "HudOrientationLock")["alpha"], 1.0);  // the turn brought the button up
+
+    Tap(*p, "HudOrientationLock");
+    EXPECT_TRUE(Get(*p, "HudLockOpen")["visible"].get<bool>());
+    Ask(*p, {{"op", "screen"}, {"width", 1920}, {"height", 1080}});
+    Wait(*p, 0.7);
+    EXPECT_TRUE(HudSideways(*p));
+
+    // Left alone, the button fades and lets taps through to what lies below.
+    Wait(*p, 8);
+    EXPECT_EQ(Get(*p, "HudOrientationLock")["alpha"], 0.0);
+    const json a = Ask(*p, {{"op", "tap"}, {"target", "HudOrientationLock"}});
+    EXPECT_EQ(a["hit"].dump().find("HudOrientationLock"), std::string::npos) << a.dump();
+    EXPECT_TRUE(Get(*p, "HudLockOpen")["visible"].get<bool>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every screen, both ways up, on three windows each: controls and labels on the screen, the
+// screen's own controls reachable by a finger, and no two tap targets on top of each other.
+
+struct Node {
+    std::string path;
+    double x, y, w, h;
+    bool control, reachable, text;
+    std::string coveredBy;
+};
+
+void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& out) {
+    for (const json& n : nodes) {
+        const std::string path = parent + "/" + n["name"].get<std::string>();
+        if (n.contains("rect")) {
+            const json& r = n["rect"];
+            out.push_back({path, r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>(),
+                           n.value("control", false), n.value("reachable", false),
+                           !n.value("text", std::string()).empty(), n.value("coveredBy", std::string())});
+        }
+        if (n.contains("children")) Flatten(n["children"], path, out);
+    }
+}
+
+struct Window {
+    const char* orientation;
+    int w, h;
+    const char* language;  // the menu's button for it
+};
+
+class ScreenCheck {
+public:
+    ScreenCheck(Program& p, const Window& win) : _p(p), _win(win) {}
+
+    // `own`: the parts of the tree whose controls belong to this screen and must take a finger.
+    void Check(const std::string& screen, const std::vector<std::string>& own) {
+        std::vector<Node> nodes;
+        Flatten(Ask(_p, {{"op", "tree"}})["tree"], "", nodes);
+        const double tol = 0.5;
+        std::vector<const Node*> targets;
+        // A control may stand in for another on purpose (a locked job's notice over its button).
+        auto byControl = [&](const std::string& path) {
+            for (const Node& c : nodes)
+                if (c.control && c.reachable && path.rfind(c.path, 0) == 0) return true;
+            return false;
+        };
+        bool shown = false;
+        for (const Node& n : nodes) {
+            const bool mine = std::any_of(own.begin(), own.end(), [&](const std::string& root) {
+                return n.path.find(root) != std::string::npos;
+            });
+            shown = shown || mine;
+            if ((n.control || n.text) && n.w > 0 && n.h > 0 &&
+                (n.x < -tol || n.y < -tol || n.x + n.w > _win.w + tol || n.y + n.h > _win.h + tol))
+                ADD_FAILURE() << screen << ": " << n.path << " lies outside the screen at [" << n.x << ", " << n.y
+                              << ", " << n.w << ", " << n.h << "]";
+            if (n.control && mine && !n.reachable && !byControl(n.coveredBy)) ADD_FAILURE() << screen << ": " << n.path << " is covered";
+            if (n.control && n.reachable) targets.push_back(&n);
+        }
+        if (!shown) ADD_FAILURE() << screen << " is not on the screen";
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            for (std::size_t j = i + 1; j < targets.size(); ++j) {
+                const Node& a = *targets[i];
+                const Node& b = *targets[j];
+                const double ox = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+                const double oy = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+                if (ox > 1 && oy > 1) ADD_FAILURE() << screen << ": " << a.path << " overlaps " << b.path;
+            }
+        ++checked;
+    }
+    int checked = 0;
+
+private:
+    Program& _p;
+    Window _win;
+};
+
+TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
+    const Window windows[] = {
+        {"Portrait", 360, 640, "LanguageEnglish"},        {"Portrait", 540, 960, "LanguageSpanish"},
+        {"Portrait", 1000, 1080, "LanguageRussian"},      {"LandscapeLeft", 640, 360, "LanguageRussian"},
+        {"LandscapeLeft", 1920, 1080, "LanguageEnglish"}, {"LandscapeRight", 1920, 640, "LanguageSpanish"},
+    };
+    for (const Window& win : windows) {
+        SCOPED_TRACE(std::string(win.orientation) + " " + std::to_string(win.w) + "x" + std::to_string(win.h) +
+                     " " + win.language);
+        auto p = Game();
+        Hold(*p, win.orientation, win.w, win.h);
+        Wait(*p, 1);
+        Tap(*p, win.language);
+        Wait(*p, 8);  // the lock button has faded since the start
+        ScreenCheck check(*p, win);
+        check.Check("menu", {"/Canvas/Buttons", "/Canvas/LanguageRow"});
+        Tap(*p, "NewGameButton");
+        check.Check("new game", {"NewGameCard"});
+        Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
+        Tap(*p, "StartGameButton");
+        Wait(*p, 8);
+        check.Check("room", {"/Canvas/Dock", "/Canvas/Room", "/Canvas/StreamControl"});
+        Tap(*p, "StreamButton");
+        Wait(*p, 1);
+        check.Check("game choice", {"GameSelectionMenu"});
+        Tap(*p, "StartStreamButton");
+        Wait(*p, 3);
+        check.Check("live stream", {"StreamScreen"});
+        Wait(*p, 13);
+        check.Check("stream result", {"EndGameDisplay"});
+        Tap(*p, "CloseStreamButton");
+        Wait(*p, 1);
+        for (const char* page : {"Donations", "Jobs", "Cars", "Business", "Skins", "Food", "Promotion", "RichList"}) {
+            Tap(*p, std::string("Open") + page + "Button");
+            Wait(*p, 1);
+            check.Check(page, {std::string("/") + page + "Card"});
+            Tap(*p, std::string("Close") + page + "Button");
+            Wait(*p, 1);
+        }
+        Tap(*p, "OpenBrowserButton");
+        Wait(*p, 1);
+        check.Check("browser", {"BrowserFrame"});
+        Tap(*p, "CloseBrowserButton");
+        Wait(*p, 1);
+        Tap(*p, "OpenPhoneButton");
+        Wait(*p, 1);
+        check.Check("phone", {"PhoneBody"});
+        Tap(*p, "ClosePhoneButton");
+        Wait(*p, 1);
+        Tap(*p, "NextDayButton");
+        Wait(*p, 3);
+        check.Check("morning", {"MorningPanel"});
+        // Back in the menu with a saved career: Continue too, all clear of the banner.
+        Tap(*p, "MorningOkButton");
+        Tap(*p, "MainMenuButton");
+        Wait(*p, 3);
+        EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
+        check.Check("menu, saved", {"/Canvas/Buttons"});
+        EXPECT_EQ(check.checked, 18);
+    }
+}
+
+}  // namespace
