@@ -219,6 +219,7 @@ test('the page\'s automation answers as the desktop protocol: a new game, a day 
   await g.ask({op: 'wait', seconds: 2});
   assert.equal((await g.get('LoadingScreen')).visible, false);
   assert.equal(await g.text('ClockLabel'), '08:02');
+  assert.notEqual((await g.ask({op: 'tap', target: 'MorningOkButton'})).hit, null);  // the morning's summary first
   const s = await g.statics();
   assert.equal(s['Main.Food'], 90);
   assert.equal(s['Main.Difficult'], 2);
