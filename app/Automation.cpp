@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -420,9 +420,10 @@ Json Automation::Ads(const Json& r) {
     if (!_ads) throw OpError("no ad network in this run");
     auto& net = _ads->Network();
     for (auto& [k, v] : r.items())
-        if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" && k != "latency" &&
-            k != "thread")
-            throw OpError(fmt::format("unknown field '{}' (format, fill, error, failToOpen, latency, thread)", k));
+        if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" &&
+            k != "latency" && k != "thread")
+            throw OpError(
+                fmt::format("unknown field '{}' (format, fill, error, failToOpen, latency, thread)", k));
     std::optional<Sdk::Ads::AdFormat> format;
     if (r.contains("format")) {
         format = Sdk::Ads::ParseAdFormat(String(r, "format"));
@@ -431,17 +432,22 @@ Json Automation::Ads(const Json& r) {
     if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !format)
         throw OpError("'fill', 'error' and 'failToOpen' need a 'format'");
     if (r.contains("fill") && !r["fill"].is_boolean()) throw OpError("'fill' must be true or false");
-    if (r.contains("failToOpen") && !r["failToOpen"].is_boolean()) throw OpError("'failToOpen' must be true or false");
-    if (r.contains("error") && !r["error"].is_string()) throw OpError("'error' must be a string (\"\" clears it)");
+    if (r.contains("failToOpen") && !r["failToOpen"].is_boolean())
+        throw OpError("'failToOpen' must be true or false");
+    if (r.contains("error") && !r["error"].is_string())
+        throw OpError("'error' must be a string (\"\" clears it)");
     std::optional<double> latency;
     const bool latencyReset = r.contains("latency") && r["latency"].is_null();
     if (r.contains("latency") && !latencyReset) latency = Number(r, "latency", NAN, 0, 3600);
     std::optional<Sdk::Ads::CallbackThread> thread;
     if (r.contains("thread")) {
         const std::string t = String(r, "thread");
-        if (t == "worker") thread = Sdk::Ads::CallbackThread::Worker;
-        else if (t == "main") thread = Sdk::Ads::CallbackThread::Main;
-        else throw OpError("'thread' must be worker or main");
+        if (t == "worker")
+            thread = Sdk::Ads::CallbackThread::Worker;
+        else if (t == "main")
+            thread = Sdk::Ads::CallbackThread::Main;
+        else
+            throw OpError("'thread' must be worker or main");
     }
     // Everything checked: now apply.
     if (format) {
@@ -467,7 +473,10 @@ Json Automation::Ads(const Json& r) {
         {Sdk::Ads::AdFormat::Banner, &st.banner}};
     for (auto& [f, s] : all) {
         const auto& fs = settings.For(f);
-        Json j = {{"loaded", s->loaded}, {"loading", s->loading}, {"fill", fs.fill}, {"error", fs.error},
+        Json j = {{"loaded", s->loaded},
+                  {"loading", s->loading},
+                  {"fill", fs.fill},
+                  {"error", fs.error},
                   {"failToOpen", fs.failToOpen}};
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
         formats[Sdk::Ads::ToString(f)] = std::move(j);
@@ -500,7 +509,8 @@ Json Automation::Consent(const Json& r) {
         if (!region) throw OpError("'region' must be eea or other");
     }
     if (r.contains("reset") && !r["reset"].is_boolean()) throw OpError("'reset' must be true or false");
-    if (r.contains("error") && !r["error"].is_string()) throw OpError("'error' must be a string (\"\" clears it)");
+    if (r.contains("error") && !r["error"].is_string())
+        throw OpError("'error' must be a string (\"\" clears it)");
     if (region) consent.SetRegion(*region);
     if (r.contains("error")) consent.SetUpdateError(r["error"].get<std::string>());
     if (r.value("reset", false)) consent.Reset();

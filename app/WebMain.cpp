@@ -196,9 +196,9 @@ int main() {
         // The simulated ad network and consent service, as on the desktop; without threads in the
         // page they answer in the main thread's frame step.
         // Its consent answer is a file next to where the page keeps files (/persist, in IndexedDB).
-        g_game->ads = std::make_unique<AdServices>(g_game->runtime, kAssets,
-                                                   options.automation ? ":memory:" : "/persist/streamer-career",
-                                                   seed, options.automation);
+        g_game->ads = std::make_unique<AdServices>(
+            g_game->runtime, kAssets, options.automation ? ":memory:" : "/persist/streamer-career", seed,
+            options.automation);
         g_game->automation.SetAdServices(g_game->ads.get());
         g_game->runtime.LoadSceneNow(0);
     } catch (const std::exception& e) {

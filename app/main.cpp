@@ -8,8 +8,8 @@
 #include <iostream>
 #include <thread>
 
-#include "app/Automation.h"
 #include "app/AdServices.h"
+#include "app/Automation.h"
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
 
     if (prefsPath.empty())
         prefsPath = Engine::PrefStore::DefaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (!seedGiven) seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!seedGiven)
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Engine::Random::InitState(seed);
 
     if (automation || !screenshot.empty()) headless = true;

@@ -21,9 +21,8 @@ void Clock::Start() {
 }
 
 std::int32_t Clock::MinuteOfDay() const {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(Hours) * 60 + static_cast<std::int64_t>(Minutes), 0,
-                                 INT32_MAX));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(Hours) * 60 + static_cast<std::int64_t>(Minutes), 0, INT32_MAX));
 }
 
 void Clock::TimeUpdate() {

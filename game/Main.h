@@ -56,5 +56,4 @@ private:
     static inline Engine::Ref<Main> _current;  // the scene's controller, for SaveProgress
     int Sleep = 0;
     Clock* _clock = nullptr;  // on the same object; its time of day is saved with the rest
-
 };

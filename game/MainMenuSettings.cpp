@@ -26,8 +26,8 @@ std::size_t SpaceAt(std::string_view s) {
         const unsigned char c1 = static_cast<unsigned char>(s[1]), c2 = static_cast<unsigned char>(s[2]);
         if (c == 0xE2 && c1 == 0x80 && (c2 <= 0x8D || c2 == 0xAF)) return 3;  // en to zero-width spaces
         if (c == 0xE2 && c1 == 0x81 && (c2 == 0x9F || c2 == 0xA0)) return 3;  // math space, word joiner
-        if (c == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;                    // ideographic space
-        if (c == 0xEF && c1 == 0xBB && c2 == 0xBF) return 3;                    // byte order mark
+        if (c == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;                  // ideographic space
+        if (c == 0xEF && c1 == 0xBB && c2 == 0xBF) return 3;                  // byte order mark
     }
     return 0;
 }

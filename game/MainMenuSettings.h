@@ -24,7 +24,7 @@ public:
     Engine::InputField* _chanelName = nullptr;           // the channel-name entry field
     Engine::GameObject* AudioSource = nullptr;
     Engine::GameObject* Buttons = nullptr;
-    Engine::Button* StartGameButton = nullptr;      // the new game panel's start control
+    Engine::Button* StartGameButton = nullptr;        // the new game panel's start control
     Engine::GameObject* ReplaceSaveDialog = nullptr;  // asks before a new game replaces a save
 
     void StartNewGame1();

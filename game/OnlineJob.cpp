@@ -43,7 +43,8 @@ void OnlineJob::Update() {
         std::size_t len = 0;
         const std::size_t at = format.find("{0}");
         const std::string_view before = format.substr(0, std::min(at, std::size_t{80}));
-        const std::string_view after = at == std::string_view::npos ? std::string_view() : format.substr(at + 3, 80);
+        const std::string_view after =
+            at == std::string_view::npos ? std::string_view() : format.substr(at + 3, 80);
         len += before.copy(text, before.size());
         if (at != std::string_view::npos) len += n.copy(text + len, n.size());
         len += after.copy(text + len, after.size());

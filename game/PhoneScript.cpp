@@ -1,7 +1,7 @@
 #include "game/PhoneScript.h"
 
-#include "engine/Random.h"
 #include <string>
+#include "engine/Random.h"
 
 #include "game/GameMath.h"
 #include "game/GameText.h"

@@ -72,9 +72,11 @@ void StreamsSettings::Update() {
     // The result shows the whole followers and dollars that closing it credits.
     NumberFormat::Buffer buf;
     if (_followersPlus)
-        _followersPlus->SetText(NumberFormat::Grouped(static_cast<long long>(GameMath::ToInt(FollowersPlus)), buf));
+        _followersPlus->SetText(
+            NumberFormat::Grouped(static_cast<long long>(GameMath::ToInt(FollowersPlus)), buf));
     if (_streamIncome)
-        _streamIncome->SetText(NumberFormat::Dollars(static_cast<long long>(GameMath::ToInt(StreamIncome)), buf));
+        _streamIncome->SetText(
+            NumberFormat::Dollars(static_cast<long long>(GameMath::ToInt(StreamIncome)), buf));
 }
 
 void StreamsSettings::CloseStreamMenu() {

@@ -4,8 +4,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "backends/sdl/DrawListRenderer.h"
 #include "backends/sdl/Fonts.h"

@@ -103,7 +103,7 @@ private:
     std::vector<Key> _keys;
 
     DeviceOrientation _device = DeviceOrientation::Portrait;
-    bool _landscape = false;  // how the window stands now
+    bool _landscape = false;      // how the window stands now
     bool _shapeFollowed = false;  // the player reshaped the window since the last frame
 
     int _pendingFocus = -1;  // -1 nothing to tell, 0 background, 1 foreground

@@ -4,21 +4,30 @@ namespace KestovaLib::Ads {
 
 const char* ToString(RewardedAdStatus status) {
     switch (status) {
-        case RewardedAdStatus::None: return "None";
-        case RewardedAdStatus::Waiting: return "Waiting";
-        case RewardedAdStatus::Success: return "Success";
-        case RewardedAdStatus::Skip: return "Skip";
-        case RewardedAdStatus::Fail: return "Fail";
+        case RewardedAdStatus::None:
+            return "None";
+        case RewardedAdStatus::Waiting:
+            return "Waiting";
+        case RewardedAdStatus::Success:
+            return "Success";
+        case RewardedAdStatus::Skip:
+            return "Skip";
+        case RewardedAdStatus::Fail:
+            return "Fail";
     }
     return "None";
 }
 
 const std::string& AdsConfig::GetAdId(AdType type, bool debug) const {
     switch (type) {
-        case AdType::Banner: return debug ? DebugBannerAdId : BannerAdId;
-        case AdType::Interstitial: return debug ? DebugInterstitialAdId : InterstitialAdId;
-        case AdType::Rewarded: return debug ? DebugRewardedAdId : RewardedAdId;
-        case AdType::OpenApp: return debug ? DebugOpenAppAdId : OpenAppAdId;
+        case AdType::Banner:
+            return debug ? DebugBannerAdId : BannerAdId;
+        case AdType::Interstitial:
+            return debug ? DebugInterstitialAdId : InterstitialAdId;
+        case AdType::Rewarded:
+            return debug ? DebugRewardedAdId : RewardedAdId;
+        case AdType::OpenApp:
+            return debug ? DebugOpenAppAdId : OpenAppAdId;
     }
     throw NotImplementedError("ad type not implemented");
 }

@@ -45,9 +45,10 @@ void AdsManager::Initialize() {
     self->_subscribedNetwork = Sdk::Ads::AdNetwork::Installed();
     self->_subscribedToNullNetwork = Sdk::Ads::AdNetwork::Installed() == nullptr;
     // The network reports from its own thread: the report waits in the inbox for the frame update.
-    self->_appStateToken = network.AppStateChanged.Add([inbox = self->_inbox, self](Sdk::Ads::AppState state) {
-        inbox->Post([self, state] { self->HandleAppStateChanged(state); });
-    });
+    self->_appStateToken =
+        network.AppStateChanged.Add([inbox = self->_inbox, self](Sdk::Ads::AppState state) {
+            inbox->Post([self, state] { self->HandleAppStateChanged(state); });
+        });
     if (self->_forceDebug) self->_debugMode = true;
     network.SetRequestConfiguration(Sdk::Ads::RequestConfiguration{_testIds});
     network.Initialize([inbox = self->_inbox, self](Sdk::Ads::InitializationStatus status) {
@@ -138,7 +139,9 @@ void AdsManager::HandleRewardedAdResult(RewardedAdStatus status) {
     _rewardedAdStatus = status;
 }
 
-bool AdsManager::IsRewardedAdReady() const { return _rewardedAdManager && _rewardedAdManager->CheckIsReady(); }
+bool AdsManager::IsRewardedAdReady() const {
+    return _rewardedAdManager && _rewardedAdManager->CheckIsReady();
+}
 
 // ---- app-open ----
 

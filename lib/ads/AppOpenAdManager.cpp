@@ -10,7 +10,8 @@ namespace KestovaLib::Ads {
 
 using Engine::Log;
 
-AppOpenAdManager::AppOpenAdManager(std::string appOpenAdUnitId) : _appOpenAdUnitId(std::move(appOpenAdUnitId)) {}
+AppOpenAdManager::AppOpenAdManager(std::string appOpenAdUnitId)
+    : _appOpenAdUnitId(std::move(appOpenAdUnitId)) {}
 
 bool AppOpenAdManager::IsAdAvailable() const {
     return ad != nullptr && Engine::Time::UtcNowMs() - loadTime < FreshForMs;
@@ -22,11 +23,13 @@ void AppOpenAdManager::LoadAppOpenAd() {
     _isLoading = true;
     Sdk::Ads::AdNetwork::Instance().LoadAppOpenAd(
         _appOpenAdUnitId, Engine::Screen::Orientation(), request,
-        [inbox = _inbox, this](std::shared_ptr<Sdk::Ads::AppOpenAd> loaded, std::optional<Sdk::Ads::AdError> error) {
+        [inbox = _inbox, this](std::shared_ptr<Sdk::Ads::AppOpenAd> loaded,
+                               std::optional<Sdk::Ads::AdError> error) {
             inbox->Post([this, loaded = std::move(loaded), error = std::move(error)]() mutable {
                 if (error || !loaded) {
                     _isLoading = false;
-                    Log::Info(fmt::format("Failed to load the ad. (reason: {})", error ? error->GetMessage() : ""));
+                    Log::Info(
+                        fmt::format("Failed to load the ad. (reason: {})", error ? error->GetMessage() : ""));
                     // A failed load waits before the next one instead of asking again every frame.
                     _backoff.Failed(Engine::Time::RealtimeSinceStartup());
                     return;
@@ -47,13 +50,16 @@ void AppOpenAdManager::ShowAd(std::function<void()> closeCallback) {
     }
     _closeCallback = std::move(closeCallback);
     auto inbox = _inbox;
-    ad->OnAdFullScreenContentClosed += [inbox, this] { inbox->Post([this] { HandleAdDidDismissFullScreenContent(); }); };
+    ad->OnAdFullScreenContentClosed +=
+        [inbox, this] { inbox->Post([this] { HandleAdDidDismissFullScreenContent(); }); };
     ad->OnAdFullScreenContentFailed += [inbox, this](Sdk::Ads::AdError error) {
         inbox->Post([this, error] { HandleAdFailedToPresentFullScreenContent(error); });
     };
-    ad->OnAdFullScreenContentOpened += [inbox, this] { inbox->Post([this] { HandleAdDidPresentFullScreenContent(); }); };
+    ad->OnAdFullScreenContentOpened +=
+        [inbox, this] { inbox->Post([this] { HandleAdDidPresentFullScreenContent(); }); };
     ad->OnAdImpressionRecorded += [inbox, this] { inbox->Post([this] { HandleAdDidRecordImpression(); }); };
-    ad->OnAdPaid += [inbox, this](Sdk::Ads::AdValue value) { inbox->Post([this, value] { HandlePaidEvent(value); }); };
+    ad->OnAdPaid +=
+        [inbox, this](Sdk::Ads::AdValue value) { inbox->Post([this, value] { HandlePaidEvent(value); }); };
     ad->Show();
 }
 

@@ -9,7 +9,9 @@ namespace KestovaLib::Scripts {
 using Engine::Log;
 
 namespace {
-std::string Text(const std::optional<Sdk::Consent::FormError>& error) { return error ? error->ToString() : ""; }
+std::string Text(const std::optional<Sdk::Consent::FormError>& error) {
+    return error ? error->ToString() : "";
+}
 }  // namespace
 
 void ConsentManager::RequestGoogleConsent() {

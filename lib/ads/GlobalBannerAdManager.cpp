@@ -26,26 +26,26 @@ std::shared_ptr<Sdk::Ads::BannerView> LoadAndShowBanner(Sdk::Ads::AdPosition pos
             auto b = weak.lock();
             if (!b) return;
             auto info = b->GetResponseInfo();
-            Log::Info("Banner view loaded an ad with response : " + (info ? info->ToString() : std::string()));
+            Log::Info("Banner view loaded an ad with response : " +
+                      (info ? info->ToString() : std::string()));
             b->Show();
         });
     };
     banner->OnBannerAdLoadFailed += [inbox](Sdk::Ads::AdError error) {
-        inbox->Post([error] { Log::Error("Banner view failed to load an ad with error : " + error.ToString()); });
+        inbox->Post(
+            [error] { Log::Error("Banner view failed to load an ad with error : " + error.ToString()); });
     };
     banner->OnAdPaid += [inbox](Sdk::Ads::AdValue value) {
-        inbox->Post([value] { Log::Info(fmt::format("Banner view paid {} {}.", value.Value, value.CurrencyCode)); });
+        inbox->Post(
+            [value] { Log::Info(fmt::format("Banner view paid {} {}.", value.Value, value.CurrencyCode)); });
     };
-    banner->OnAdImpressionRecorded += [inbox] {
-        inbox->Post([] { Log::Info("Banner view recorded an impression."); });
-    };
+    banner->OnAdImpressionRecorded +=
+        [inbox] { inbox->Post([] { Log::Info("Banner view recorded an impression."); }); };
     banner->OnAdClicked += [inbox] { inbox->Post([] { Log::Info("Banner view was clicked."); }); };
-    banner->OnAdFullScreenContentOpened += [inbox] {
-        inbox->Post([] { Log::Info("Banner view full screen content opened."); });
-    };
-    banner->OnAdFullScreenContentClosed += [inbox] {
-        inbox->Post([] { Log::Info("Banner view full screen content closed."); });
-    };
+    banner->OnAdFullScreenContentOpened +=
+        [inbox] { inbox->Post([] { Log::Info("Banner view full screen content opened."); }); };
+    banner->OnAdFullScreenContentClosed +=
+        [inbox] { inbox->Post([] { Log::Info("Banner view full screen content closed."); }); };
 
     Sdk::Ads::AdRequest request;
     request.AddKeyword(TargetingKeyword);
@@ -67,6 +67,8 @@ void GlobalBannerAdManager::HideAd() {
     _bannerView.reset();
 }
 
-float GlobalBannerAdManager::GetBannerHeight() const { return _bannerView ? _bannerView->GetHeightInPixels() : 0.0f; }
+float GlobalBannerAdManager::GetBannerHeight() const {
+    return _bannerView ? _bannerView->GetHeightInPixels() : 0.0f;
+}
 
 }  // namespace KestovaLib::Ads

@@ -26,7 +26,8 @@ void InterstitialAdManager::LoadAd() {
     request.AddKeyword(TargetingKeyword);
     Sdk::Ads::AdNetwork::Instance().LoadInterstitialAd(
         _adUnitId, request,
-        [inbox = _inbox, this](std::shared_ptr<Sdk::Ads::InterstitialAd> ad, std::optional<Sdk::Ads::AdError> error) {
+        [inbox = _inbox, this](std::shared_ptr<Sdk::Ads::InterstitialAd> ad,
+                               std::optional<Sdk::Ads::AdError> error) {
             inbox->Post([this, ad = std::move(ad), error = std::move(error)]() mutable {
                 ADLoadCallback(std::move(ad), std::move(error));
             });
@@ -37,7 +38,8 @@ void InterstitialAdManager::ADLoadCallback(std::shared_ptr<Sdk::Ads::Interstitia
                                            std::optional<Sdk::Ads::AdError> error) {
     if (!ad || error) {
         _status = Status::None;
-        Log::Error("interstitial ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
+        Log::Error("interstitial ad failed to load an ad with error : " +
+                   (error ? error->ToString() : std::string()));
         // Without a retry one network hiccup would leave the game without interstitials for the
         // whole run; the waits grow so that a dead network is not asked every frame.
         _backoff.Failed(Engine::Time::RealtimeSinceStartup());
@@ -79,13 +81,11 @@ void InterstitialAdManager::RegisterEventHandlers(const std::shared_ptr<Sdk::Ads
             Log::Info(fmt::format("Interstitial ad paid {} {}.", value.Value, value.CurrencyCode));
         });
     };
-    ad->OnAdImpressionRecorded += [inbox] {
-        inbox->Post([] { Log::Info("Interstitial ad recorded an impression."); });
-    };
+    ad->OnAdImpressionRecorded +=
+        [inbox] { inbox->Post([] { Log::Info("Interstitial ad recorded an impression."); }); };
     ad->OnAdClicked += [inbox] { inbox->Post([] { Log::Info("Interstitial ad was clicked."); }); };
-    ad->OnAdFullScreenContentOpened += [inbox] {
-        inbox->Post([] { Log::Info("Interstitial ad full screen content opened."); });
-    };
+    ad->OnAdFullScreenContentOpened +=
+        [inbox] { inbox->Post([] { Log::Info("Interstitial ad full screen content opened."); }); };
     ad->OnAdFullScreenContentClosed += [inbox, this] {
         inbox->Post([this] {
             _status = Status::Finished;

@@ -9,7 +9,8 @@ namespace KestovaLib::Ads {
 
 using Engine::Log;
 
-RewardedAdManager::RewardedAdManager(std::string rewardedADUnitID) : _rewardedADUnitID(std::move(rewardedADUnitID)) {
+RewardedAdManager::RewardedAdManager(std::string rewardedADUnitID)
+    : _rewardedADUnitID(std::move(rewardedADUnitID)) {
     LoadRewardedAd([] {});
 }
 
@@ -76,15 +77,14 @@ void RewardedAdManager::RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::Re
                                               const std::shared_ptr<Showing>& showing) {
     auto inbox = _inbox;
     ad->OnAdPaid += [inbox](Sdk::Ads::AdValue value) {
-        inbox->Post([value] { Log::Info(fmt::format("Rewarded ad paid {} {}.", value.Value, value.CurrencyCode)); });
+        inbox->Post(
+            [value] { Log::Info(fmt::format("Rewarded ad paid {} {}.", value.Value, value.CurrencyCode)); });
     };
-    ad->OnAdImpressionRecorded += [inbox] {
-        inbox->Post([] { Log::Info("Rewarded ad recorded an impression."); });
-    };
+    ad->OnAdImpressionRecorded +=
+        [inbox] { inbox->Post([] { Log::Info("Rewarded ad recorded an impression."); }); };
     ad->OnAdClicked += [inbox] { inbox->Post([] { Log::Info("Rewarded ad was clicked."); }); };
-    ad->OnAdFullScreenContentOpened += [inbox] {
-        inbox->Post([] { Log::Info("Rewarded ad full screen content opened."); });
-    };
+    ad->OnAdFullScreenContentOpened +=
+        [inbox] { inbox->Post([] { Log::Info("Rewarded ad full screen content opened."); }); };
     ad->OnAdFullScreenContentClosed += [inbox, this, showing] {
         inbox->Post([this, s = showing] {
             _showing = false;

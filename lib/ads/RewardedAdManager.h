@@ -36,7 +36,8 @@ private:
     };
 
     void LoadRewardedAd(std::function<void()> onLoaded);
-    void RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::RewardedAd>& ad, const std::shared_ptr<Showing>& showing);
+    void RegisterEventHandlers(const std::shared_ptr<Sdk::Ads::RewardedAd>& ad,
+                               const std::shared_ptr<Showing>& showing);
 
     std::string _rewardedADUnitID;
     std::shared_ptr<Sdk::Ads::RewardedAd> _rewardedAd;

@@ -10,7 +10,7 @@ namespace Engine {
 // The keys apply in the order an object's own "rect" applies them: anchors and pivot, then
 // position and size, then offsets.
 void FieldCodec<KestovaLib::Ui::RectOverride>::Load(KestovaLib::Ui::RectOverride& v, const Json& j,
-                                                     LoadContext& ctx) {
+                                                    LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("expected {\"target\": ..., \"rect\": {...}}");
     for (auto& [k, unused] : j.items()) {
         if (k == "target" || k == "rect" || k == "scale") continue;
@@ -30,42 +30,43 @@ void FieldCodec<KestovaLib::Ui::RectOverride>::Load(KestovaLib::Ui::RectOverride
     static const char* const kKeys[] = {"stretch",  "anchorMin", "anchorMax", "pivot",
                                         "position", "size",      "offsetMin", "offsetMax"};
     {
-    LoadContext::FieldScope rectScope(ctx, "rect");
-    for (auto& [k, unused] : r.items()) {
-        bool known = false;
-        for (const char* key : kKeys) known = known || k == key;
-        if (!known) {
-            LoadContext::FieldScope scope(ctx, k);
-            ctx.Fail("unknown rect key");
+        LoadContext::FieldScope rectScope(ctx, "rect");
+        for (auto& [k, unused] : r.items()) {
+            bool known = false;
+            for (const char* key : kKeys) known = known || k == key;
+            if (!known) {
+                LoadContext::FieldScope scope(ctx, k);
+                ctx.Fail("unknown rect key");
+            }
         }
-    }
-    for (const char* key : kKeys) {
-        if (!r.contains(key)) continue;
-        LoadContext::FieldScope scope(ctx, key);
-        const std::string_view k = key;
-        if (k == "stretch") {
-            bool on = false;
-            FieldCodec<bool>::Load(on, r[key], ctx);
-            if (on) v.anchorMin = {0, 0}, v.anchorMax = {1, 1}, v.sizeDelta = {0, 0};
-            continue;
+        for (const char* key : kKeys) {
+            if (!r.contains(key)) continue;
+            LoadContext::FieldScope scope(ctx, key);
+            const std::string_view k = key;
+            if (k == "stretch") {
+                bool on = false;
+                FieldCodec<bool>::Load(on, r[key], ctx);
+                if (on) v.anchorMin = {0, 0}, v.anchorMax = {1, 1}, v.sizeDelta = {0, 0};
+                continue;
+            }
+            Vector2 value;
+            FieldCodec<Vector2>::Load(value, r[key], ctx);
+            if (k == "anchorMin") v.anchorMin = value;
+            if (k == "anchorMax") v.anchorMax = value;
+            if (k == "pivot") v.pivot = value;
+            if (k == "position") v.anchoredPosition = value;
+            if (k == "size") v.sizeDelta = value;
+            if (k == "offsetMin" || k == "offsetMax") {
+                const Vector2 min =
+                    v.anchoredPosition - Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
+                const Vector2 max = v.anchoredPosition +
+                                    Vector2{v.sizeDelta.x * (1 - v.pivot.x), v.sizeDelta.y * (1 - v.pivot.y)};
+                const Vector2 lo = k == "offsetMin" ? value : min;
+                const Vector2 hi = k == "offsetMax" ? value : max;
+                v.sizeDelta = hi - lo;
+                v.anchoredPosition = lo + Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
+            }
         }
-        Vector2 value;
-        FieldCodec<Vector2>::Load(value, r[key], ctx);
-        if (k == "anchorMin") v.anchorMin = value;
-        if (k == "anchorMax") v.anchorMax = value;
-        if (k == "pivot") v.pivot = value;
-        if (k == "position") v.anchoredPosition = value;
-        if (k == "size") v.sizeDelta = value;
-        if (k == "offsetMin" || k == "offsetMax") {
-            const Vector2 min = v.anchoredPosition - Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
-            const Vector2 max =
-                v.anchoredPosition + Vector2{v.sizeDelta.x * (1 - v.pivot.x), v.sizeDelta.y * (1 - v.pivot.y)};
-            const Vector2 lo = k == "offsetMin" ? value : min;
-            const Vector2 hi = k == "offsetMax" ? value : max;
-            v.sizeDelta = hi - lo;
-            v.anchoredPosition = lo + Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
-        }
-    }
     }
     auto* slot = &v.target;
     ctx.DeferRef(j["target"].get<std::string>(), [slot](GameObject* o) -> std::string {
@@ -90,8 +91,8 @@ void RectLayout::OnEnable() {
         Engine::RectTransform* target = o.target.Get();
         if (!target) continue;
         Engine::RectTransform& rt = *target;
-        _saved[i] = {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta,
-                     rt.localScale.x, rt.localScale.y};
+        _saved[i] = {rt.anchorMin, rt.anchorMax,    rt.pivot,       rt.anchoredPosition,
+                     rt.sizeDelta, rt.localScale.x, rt.localScale.y};
         rt.anchorMin = o.anchorMin;
         rt.anchorMax = o.anchorMax;
         rt.pivot = o.pivot;

@@ -20,7 +20,7 @@ struct RectOverride {
     Engine::Vector2 pivot{0.5f, 0.5f};
     Engine::Vector2 anchoredPosition;
     Engine::Vector2 sizeDelta{100, 100};
-    float scale = 1;  // a panel that keeps its upright contents, shrunk to fit a shorter screen
+    float scale = 1;      // a panel that keeps its upright contents, shrunk to fit a shorter screen
     Engine::Json source;  // as written, for the inspector
 };
 

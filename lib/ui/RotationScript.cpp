@@ -58,7 +58,8 @@ void RotationScript::Update() {
         if (s.target != target) s = {target, ToEuler(target->localRotation)};
         s.angles = s.angles + step;
         // Whole turns dropped, so the sums keep their precision over hours of spinning.
-        s.angles = {std::fmod(s.angles.x, 360.0f), std::fmod(s.angles.y, 360.0f), std::fmod(s.angles.z, 360.0f)};
+        s.angles = {std::fmod(s.angles.x, 360.0f), std::fmod(s.angles.y, 360.0f),
+                    std::fmod(s.angles.z, 360.0f)};
         target->localRotation = FromEuler(s.angles);
     }
 }

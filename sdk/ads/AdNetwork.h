@@ -1,7 +1,7 @@
 #pragma once
-// The ad network SDK as the ads library (lib/ads, Parts 4.1 to 4.5) sees it: the seam between the
-// library and whatever serves the ads. The library includes this header (and ConsentService.h)
-// and nothing else of sdk/. The program installs one implementation at start
+// The ad network SDK as the ads library (lib/ads: the ads manager and its formats) sees it: the seam between
+// the library and whatever serves the ads. The library includes this header (and ConsentService.h) and
+// nothing else of sdk/. The program installs one implementation at start
 // (`AdNetwork::Install`); the simulated network (sdk/ads/SimulatedAdNetwork.h) is one, a real
 // network's client would be another, with no change to the library.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The user-consent SDK as the consent manager (lib/ads, Part 4.6) sees it: the other half of the
+// The user-consent SDK as the consent manager (lib/ads) sees it: the other half of the
 // seam (see sdk/ads/AdNetwork.h for the threading and lifetime rules, which hold here too).
 //
 // Every completion below is delivered on the service's callback thread (its worker, or the main

@@ -31,12 +31,16 @@ protected:
         EXPECT_TRUE(a["ok"].get<bool>()) << request.dump() << ": " << a.dump();
         return a;
     }
-    static json Get(Program& p, const std::string& target) { return Ok(p, {{"op", "get"}, {"target", target}}); }
+    static json Get(Program& p, const std::string& target) {
+        return Ok(p, {{"op", "get"}, {"target", target}});
+    }
     static void Tap(Program& p, const std::string& target) {
         json a = Ok(p, {{"op", "tap"}, {"target", target}});
         ASSERT_FALSE(a["hit"].is_null()) << target << " took no tap";
     }
-    static double Wait(Program& p, double seconds) { return Ok(p, {{"op", "wait"}, {"seconds", seconds}})["time"]; }
+    static double Wait(Program& p, double seconds) {
+        return Ok(p, {{"op", "wait"}, {"seconds", seconds}})["time"];
+    }
     static double Frame(Program& p) { return Ok(p, {{"op", "frames"}, {"count", 1}})["time"]; }
     static int Money(Program& p) { return Ok(p, {{"op", "statics"}})["statics"]["Main.Money"]; }
     static int SavedMoney(Program& p) {
@@ -72,13 +76,17 @@ TEST_F(AdsJourney, AWatchedAdPaysTenThousandHalfASecondAfterTheRewardAndSavesIt)
     ASSERT_TRUE(Until(*p, [&] { return Interactable(*p, "RewardedAdButton"); }));
     ASSERT_EQ(Money(*p), 1000);
     Tap(*p, "RewardedAdButton");
-    ASSERT_TRUE(Until(*p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
+    ASSERT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
     EXPECT_TRUE(Get(*p, "AdCountdownLabel")["visible"].get<bool>());
     double rewardedAt = 0;
-    ASSERT_TRUE(Until(*p, [&] {
-        rewardedAt = Frame(*p);
-        return Ads(*p).value("rewardEarned", false);
-    }, 10, 0));
+    ASSERT_TRUE(Until(
+        *p,
+        [&] {
+            rewardedAt = Frame(*p);
+            return Ads(*p).value("rewardEarned", false);
+        },
+        10, 0));
     int money = Money(*p);
     double paidAt = rewardedAt;
     while (money == 1000 && paidAt - rewardedAt < 3) {
@@ -111,7 +119,8 @@ TEST_F(AdsJourney, ClosingEarlyPaysNothingAndTheButtonWorksAgainOnceTheNextAdLoa
     EXPECT_EQ(Money(*p), 1000);
     ASSERT_TRUE(Until(*p, [&] { return Interactable(*p, "RewardedAdButton"); }));
     Tap(*p, "RewardedAdButton");
-    EXPECT_TRUE(Until(*p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
+    EXPECT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
 }
 
 TEST_F(AdsJourney, WithNoFillTheButtonStaysOffAndTheGameGoesOn) {
@@ -132,7 +141,8 @@ TEST_F(AdsJourney, WithNoFillTheButtonStaysOffAndTheGameGoesOn) {
     EXPECT_TRUE(Get(*p, "JobsPage")["visible"].get<bool>());
     // The network fills again: the next try after its wait brings the button back.
     Ok(*p, {{"op", "ads"}, {"format", "rewarded"}, {"fill", true}});
-    EXPECT_TRUE(Until(*p, [&] { return Interactable(*p, "RewardedAdButton"); }, 70, 1));
+    EXPECT_TRUE(Until(
+        *p, [&] { return Interactable(*p, "RewardedAdButton"); }, 70, 1));
 }
 
 TEST_F(AdsJourney, AReturnToTheForegroundShowsAnAppOpenAdAfterTheDelay) {

@@ -19,7 +19,8 @@ public:
     Career() { Launch(); }
 
     void Launch() {
-        _p = std::make_unique<Program>(SC_ASSETS_DIR, std::vector<std::string>{"--prefs", _temp.Path() + "/prefs"});
+        _p = std::make_unique<Program>(SC_ASSETS_DIR,
+                                       std::vector<std::string>{"--prefs", _temp.Path() + "/prefs"});
         Frames(2);
     }
     json Ask(const json& request) {
@@ -28,7 +29,9 @@ public:
         return answer;
     }
     void Frames(int n, double dt = 1.0 / 60) { Ask({{"op", "frames"}, {"count", n}, {"dt", dt}}); }
-    void Wait(double seconds, double dt = 1.0 / 60) { Ask({{"op", "wait"}, {"seconds", seconds}, {"dt", dt}}); }
+    void Wait(double seconds, double dt = 1.0 / 60) {
+        Ask({{"op", "wait"}, {"seconds", seconds}, {"dt", dt}});
+    }
     void Tap(const std::string& target) {
         const json a = Ask({{"op", "tap"}, {"target", target}});
         EXPECT_FALSE(a["hit"].is_null()) << target << " took no tap";
@@ -62,7 +65,8 @@ public:
     // store is read as the last frame left it, before any frame of the new run.
     json CrashAndReadTheStore() {
         _p->Kill();
-        _p = std::make_unique<Program>(SC_ASSETS_DIR, std::vector<std::string>{"--prefs", _temp.Path() + "/prefs"});
+        _p = std::make_unique<Program>(SC_ASSETS_DIR,
+                                       std::vector<std::string>{"--prefs", _temp.Path() + "/prefs"});
         json prefs = Prefs();
         Frames(2);
         return prefs;
@@ -85,7 +89,9 @@ private:
     std::unique_ptr<Program> _p;
 };
 
-int Int(const json& prefs, const char* key) { return prefs.contains(key) ? prefs[key]["int"].get<int>() : -1; }
+int Int(const json& prefs, const char* key) {
+    return prefs.contains(key) ? prefs[key]["int"].get<int>() : -1;
+}
 
 // Each road ends in a crash: the store then holds the thing and its price, or neither.
 TEST(SavedWhole, EveryActionIsKeptWithItsPaymentThroughACrash) {
@@ -279,7 +285,8 @@ TEST(OneCreditPerStream, TheCloseCreditsOnceAndTheResultShowsWhatIsCredited) {
     ASSERT_TRUE(c.Visible("EndGameDisplay"));
     const std::string followers = c.Text("FollowersPlusLabel"), income = c.Text("StreamIncomeLabel");
     const json rect = c.Get("CloseStreamButton")["rect"];
-    const double x = rect[0].get<double>() + rect[2].get<double>() / 2, y = rect[1].get<double>() + rect[3].get<double>() / 2;
+    const double x = rect[0].get<double>() + rect[2].get<double>() / 2,
+                 y = rect[1].get<double>() + rect[3].get<double>() / 2;
     for (int i = 0; i < 12; ++i) c.Ask({{"op", "tap"}, {"x", x}, {"y", y}});  // as fast as a finger goes
     c.Wait(0.6);
     const json s = c.Statics();
@@ -287,7 +294,8 @@ TEST(OneCreditPerStream, TheCloseCreditsOnceAndTheResultShowsWhatIsCredited) {
     EXPECT_EQ("$" + std::string(s["Main.Money"].get<int>() - 1000 < 10 ? "0" : "") +
                   std::to_string(s["Main.Money"].get<int>() - 1000),
               income);
-    EXPECT_EQ(std::string(s["Main.Followers"].get<int>() < 10 ? "0" : "") + std::to_string(s["Main.Followers"].get<int>()),
+    EXPECT_EQ(std::string(s["Main.Followers"].get<int>() < 10 ? "0" : "") +
+                  std::to_string(s["Main.Followers"].get<int>()),
               followers);
     EXPECT_EQ(s["Main.Energy"], 30.0);
     EXPECT_EQ(c.Finish(), 0);
@@ -347,11 +355,20 @@ TEST(TheLanguage, ASpanishPlayerReadsTheGamesOwnTextsInSpanish) {
     c.Tap("StartStreamButton");
     c.Frames(2);
     EXPECT_EQ(c.Text("LiveTitleLabel"), "Ana en directo");
-    const std::vector<std::string> english = {"first!!", "that jump was insane 😱", "play the boss level again pls",
-                                              "hi from Brazil 👋", "lol the lag", "how are you this good",
-                                              "just subscribed!", "what's your setup?", "one more round!",
-                                              "chat is on fire today 🔥", "my cat is watching too 🐱",
-                                              "don't forget to drink water", "W streamer", "can you say hi to me?"};
+    const std::vector<std::string> english = {"first!!",
+                                              "that jump was insane 😱",
+                                              "play the boss level again pls",
+                                              "hi from Brazil 👋",
+                                              "lol the lag",
+                                              "how are you this good",
+                                              "just subscribed!",
+                                              "what's your setup?",
+                                              "one more round!",
+                                              "chat is on fire today 🔥",
+                                              "my cat is watching too 🐱",
+                                              "don't forget to drink water",
+                                              "W streamer",
+                                              "can you say hi to me?"};
     for (int line = 0; line < 3; ++line) {
         const std::string comment = c.Text("ChatComment");
         EXPECT_FALSE(comment.empty());

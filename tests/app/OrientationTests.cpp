@@ -129,8 +129,8 @@ void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& ou
         const std::string path = parent + "/" + n["name"].get<std::string>();
         if (n.contains("rect")) {
             const json& r = n["rect"];
-            out.push_back({path, r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>(),
-                           n.value("control", false), n.value("reachable", false),
+            out.push_back({path, r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
+                           r[3].get<double>(), n.value("control", false), n.value("reachable", false),
                            !n.value("text", std::string()).empty(), n.value("coveredBy", std::string())});
         }
         if (n.contains("children")) Flatten(n["children"], path, out);
@@ -167,9 +167,10 @@ public:
             shown = shown || mine;
             if ((n.control || n.text) && n.w > 0 && n.h > 0 &&
                 (n.x < -tol || n.y < -tol || n.x + n.w > _win.w + tol || n.y + n.h > _win.h + tol))
-                ADD_FAILURE() << screen << ": " << n.path << " lies outside the screen at [" << n.x << ", " << n.y
-                              << ", " << n.w << ", " << n.h << "]";
-            if (n.control && mine && !n.reachable && !byControl(n.coveredBy)) ADD_FAILURE() << screen << ": " << n.path << " is covered";
+                ADD_FAILURE() << screen << ": " << n.path << " lies outside the screen at [" << n.x << ", "
+                              << n.y << ", " << n.w << ", " << n.h << "]";
+            if (n.control && mine && !n.reachable && !byControl(n.coveredBy))
+                ADD_FAILURE() << screen << ": " << n.path << " is covered";
             if (n.control && n.reachable) targets.push_back(&n);
         }
         if (!shown) ADD_FAILURE() << screen << " is not on the screen";
@@ -197,8 +198,8 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         {"LandscapeLeft", 1920, 1080, "LanguageEnglish"}, {"LandscapeRight", 1920, 640, "LanguageSpanish"},
     };
     for (const Window& win : windows) {
-        SCOPED_TRACE(std::string(win.orientation) + " " + std::to_string(win.w) + "x" + std::to_string(win.h) +
-                     " " + win.language);
+        SCOPED_TRACE(std::string(win.orientation) + " " + std::to_string(win.w) + "x" +
+                     std::to_string(win.h) + " " + win.language);
         auto p = Game();
         Hold(*p, win.orientation, win.w, win.h);
         Wait(*p, 1);
@@ -222,7 +223,8 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         check.Check("stream result", {"EndGameDisplay"});
         Tap(*p, "CloseStreamButton");
         Wait(*p, 1);
-        for (const char* page : {"Donations", "Jobs", "Cars", "Business", "Skins", "Food", "Promotion", "RichList"}) {
+        for (const char* page :
+             {"Donations", "Jobs", "Cars", "Business", "Skins", "Food", "Promotion", "RichList"}) {
             Tap(*p, std::string("Open") + page + "Button");
             Wait(*p, 1);
             check.Check(page, {std::string("/") + page + "Card"});

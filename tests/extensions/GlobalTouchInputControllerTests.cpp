@@ -249,7 +249,8 @@ TEST(TouchPinch, FingersAreFollowedByIdWhenTheFirstOfThreeLifts) {
     Gestures g;
     std::vector<GlobalTouchInputController::PinchUpdateData> got;
     std::vector<float> deltas;
-    g.c->OnPinchUpdateExtended.Subscribe([&](GlobalTouchInputController::PinchUpdateData d) { got.push_back(d); });
+    g.c->OnPinchUpdateExtended.Subscribe(
+        [&](GlobalTouchInputController::PinchUpdateData d) { got.push_back(d); });
     g.c->OnPinchUpdate.Subscribe([&](Vector3, float, float, float delta) { deltas.push_back(delta); });
     g.Frame({{0, {400, 1000}}, {1, {600, 1000}}});
     g.Frame({{0, {400, 1000}}, {1, {600, 1000}}, {2, {600, 1200}}});

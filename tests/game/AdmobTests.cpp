@@ -80,7 +80,7 @@ TEST_F(AdmobTest, AWatchedAdPaysTenThousandAndSavesItInTheSameFrame) {
     int frames = 0;
     while (Main::Money == 1000 && ++frames < 100) Step();
     EXPECT_EQ(Main::Money, 11000);
-    EXPECT_GE(frames, 30);  // half a second of frames after the reward
+    EXPECT_GE(frames, 30);           // half a second of frames after the reward
     EXPECT_EQ(SavedMoney(), 11000);  // committed with the frame that paid
     Step(60);
     EXPECT_EQ(Main::Money, 11000);

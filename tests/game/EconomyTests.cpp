@@ -174,7 +174,7 @@ TEST(CarStoreTest, TheDearestCarStaysOwnedAfterARestartAndStaysPaidFor) {
     g.Start();
     EXPECT_EQ(CarStore::Lamborginza, 1);
     EXPECT_EQ(CarStore::Mitsubi, 0);
-    EXPECT_EQ(Main::Money, 0);  // the price was saved with the car
+    EXPECT_EQ(Main::Money, 0);          // the price was saved with the car
     EXPECT_FALSE(g.Active("BuyCar6"));  // from the first frame
     EXPECT_TRUE(g.Active("BuyCar0"));
 }
@@ -465,16 +465,19 @@ namespace {
 TEST(InventedNames, NoJokeSpellingOfARealNameInTheShopsAndLists) {
     Game g;
     const auto& keys = KestovaLib::Scripts::Localization::LocalizationManager::GetAllKeys();
-    const char* const retired[] = {"Mitsubi", "Suparu", "BNW", "Luxus", "Tesle", "Roll Royale", "Lamborginza",
-                                   "Elon", "Tusk", "Bozos", "Arnoh", "Zuckerbag", "MrBust", "PewDie", "streamtube"};
+    const char* const retired[] = {"Mitsubi",     "Suparu",      "BNW",    "Luxus",  "Tesle",
+                                   "Roll Royale", "Lamborginza", "Elon",   "Tusk",   "Bozos",
+                                   "Arnoh",       "Zuckerbag",   "MrBust", "PewDie", "streamtube"};
     int checked = 0;
     for (const char* language : {"English", "Spanish", "Russian"}) {
         KestovaLib::Scripts::Localization::LocalizationManager::SetCurrentLanguage(language);
         for (const std::string& key : keys) {
             if (key.rfind("cars.", 0) != 0 && key.rfind("richlist.", 0) != 0 && key.rfind("browser.", 0) != 0)
                 continue;
-            const std::string text = KestovaLib::Scripts::Localization::LocalizationManager::Instance().Resolve(key);
-            for (const char* name : retired) EXPECT_EQ(text.find(name), std::string::npos) << language << " " << key;
+            const std::string text =
+                KestovaLib::Scripts::Localization::LocalizationManager::Instance().Resolve(key);
+            for (const char* name : retired)
+                EXPECT_EQ(text.find(name), std::string::npos) << language << " " << key;
             ++checked;
         }
     }

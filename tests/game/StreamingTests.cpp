@@ -163,7 +163,10 @@ TEST(StreamTest, TheResultShowsTheWholeFiguresThatClosingCredits) {
         const char* followers;
         const char* income;
         int followersCredit, moneyCredit;
-    } cases[] = {{25, "07", "$01", 7, 1}, {39, "11", "$01", 11, 1}, {400, "120", "$20", 120, 20}, {0, "00", "$00", 0, 0}};
+    } cases[] = {{25, "07", "$01", 7, 1},
+                 {39, "11", "$01", 11, 1},
+                 {400, "120", "$20", 120, 20},
+                 {0, "00", "$00", 0, 0}};
     for (const auto& c : cases) {
         StreamWorld g;
         g.StartStreaming();
@@ -298,8 +301,8 @@ TEST(ChatTest, ALineChangesEveryFiveSecondsOfShownChat) {
     const auto& comments = chat.Comment;
     EXPECT_EQ(g.Label("ChatNickname"), nicks[static_cast<std::size_t>(chat.ShownNickname())]);
     // The scene's comments are keys of the table: the player reads them in their language.
-    const std::string* shown =
-        KestovaLib::Scripts::Localization::LocalizationManager::Find(comments[static_cast<std::size_t>(chat.ShownComment())]);
+    const std::string* shown = KestovaLib::Scripts::Localization::LocalizationManager::Find(
+        comments[static_cast<std::size_t>(chat.ShownComment())]);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(g.Label("ChatComment"), *shown);
 

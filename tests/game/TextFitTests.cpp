@@ -87,7 +87,8 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
 
     ExpectFitsShown(g, {"StreamMenu", "GameSelectionMenu"}, "game choice");
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "GameVideo0", "Phone"}, "live stream");
-    ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"}, "stream result");
+    ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
+                    "stream result");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
     for (const char* page : {"BrowserPage0", "BrowserPage1", "BrowserPage2", "BrowserLoading"})
@@ -99,7 +100,8 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
 // The check itself: a label wider than its box is caught, and so is one that wraps past its box.
 TEST(TextFitCheck, FindsTheLabelsThatOverflow) {
     RegisterAllTypes();
-    Engine::Testing::World w(R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
+    Engine::Testing::World w(
+        R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
         "children":[
           {"name":"Fits","rect":{"size":[600,80],"position":[0,300]},"components":[{"type":"Text","text":"Short","fontSize":40}]},
           {"name":"Wide","rect":{"size":[200,80]},"components":[{"type":"Text","text":"Far too long for it","fontSize":40,"wrap":false}]},

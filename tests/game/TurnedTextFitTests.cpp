@@ -50,9 +50,9 @@ protected:
         g.W().Ui().Layout();
         const auto overflows =
             Engine::Testing::FindTextOverflows(g.W().Ui().BuildDrawList(), Window().w, Window().h);
-        EXPECT_TRUE(overflows.empty()) << std::get<0>(GetParam()) << ", " << Window().name << ", " << what
-                                       << ":\n"
-                                       << Engine::Testing::DescribeOverflows(overflows);
+        EXPECT_TRUE(overflows.empty())
+            << std::get<0>(GetParam()) << ", " << Window().name << ", " << what << ":\n"
+            << Engine::Testing::DescribeOverflows(overflows);
     }
     void ExpectFitsShown(GameWorld& g, const std::vector<const char*>& names, const std::string& what) {
         for (const char* n : names) g.W().Find(n).SetActive(true);
@@ -91,7 +91,8 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     ActionLog::Code = 0;
     ExpectFitsShown(g, {"StreamMenu", "GameSelectionMenu"}, "game choice");
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "GameVideo0", "Phone"}, "live stream");
-    ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"}, "stream result");
+    ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
+                    "stream result");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"MorningCard"}, "morning card");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");

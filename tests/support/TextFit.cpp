@@ -9,7 +9,8 @@
 
 namespace Engine::Testing {
 
-std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth, int screenHeight, int tolerance) {
+std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth, int screenHeight,
+                                            int tolerance) {
     static Sdl::SoftwareFrame frame;  // fonts and caches opened once for a whole test binary
     std::string error;
     if (!frame.Render(list, screenWidth, screenHeight, error))
@@ -37,9 +38,9 @@ std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidt
 std::string DescribeOverflows(const std::vector<TextOverflow>& overflows) {
     std::string out;
     for (const TextOverflow& o : overflows)
-        out += fmt::format("\"{}\" takes {} x {} px in a box of {} x {} at ({}, {}){}\n", o.text, o.width, o.height,
-                           std::lround(o.box.w), std::lround(o.box.h), std::lround(o.box.x), std::lround(o.box.y),
-                           o.wrap ? ", wrapped" : "");
+        out += fmt::format("\"{}\" takes {} x {} px in a box of {} x {} at ({}, {}){}\n", o.text, o.width,
+                           o.height, std::lround(o.box.w), std::lround(o.box.h), std::lround(o.box.x),
+                           std::lround(o.box.y), o.wrap ? ", wrapped" : "");
     return out;
 }
 

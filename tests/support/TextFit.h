@@ -20,8 +20,8 @@ struct TextOverflow {
 // its real fonts, and returns every label whose text is wider than its box, or (a label that wraps)
 // taller than its box once wrapped. `tolerance` pixels of slack are allowed on either side.
 // Throws when the frame cannot be drawn (no SDL, no fonts).
-std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth = 1080, int screenHeight = 1920,
-                                            int tolerance = 2);
+std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth = 1080,
+                                            int screenHeight = 1920, int tolerance = 2);
 
 // One line per overflow, for a test's failure message.
 std::string DescribeOverflows(const std::vector<TextOverflow>& overflows);

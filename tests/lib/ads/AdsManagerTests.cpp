@@ -68,11 +68,12 @@ TEST_P(AdIds, ComeFromTheirHalfOfTheConfig) {
     AdsConfig c{"b", "i", "r", "o", "db", "di", "dr", "do"};
     EXPECT_EQ(c.GetAdId(GetParam().type, GetParam().debug), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(Table, AdIds,
-                         ::testing::Values(IdCase{AdType::Banner, false, "b"}, IdCase{AdType::Interstitial, false, "i"},
-                                           IdCase{AdType::Rewarded, false, "r"}, IdCase{AdType::OpenApp, false, "o"},
-                                           IdCase{AdType::Banner, true, "db"}, IdCase{AdType::Interstitial, true, "di"},
-                                           IdCase{AdType::Rewarded, true, "dr"}, IdCase{AdType::OpenApp, true, "do"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdIds,
+    ::testing::Values(IdCase{AdType::Banner, false, "b"}, IdCase{AdType::Interstitial, false, "i"},
+                      IdCase{AdType::Rewarded, false, "r"}, IdCase{AdType::OpenApp, false, "o"},
+                      IdCase{AdType::Banner, true, "db"}, IdCase{AdType::Interstitial, true, "di"},
+                      IdCase{AdType::Rewarded, true, "dr"}, IdCase{AdType::OpenApp, true, "do"}));
 
 TEST(AdIdsOutside, AnUnknownTypeIsNotImplemented) {
     AdsConfig c;

@@ -67,7 +67,8 @@ TEST_P(BannerWidths, TheAdaptiveSizeIsAskedAtTheRightWidth) {
     EXPECT_EQ(net->banners[0]->size.AdType, Sdk::Ads::AdSize::Type::AnchoredAdaptive);
 }
 INSTANTIATE_TEST_SUITE_P(Table, BannerWidths,
-                         ::testing::Values(WidthCase{true, Sdk::Ads::AdSize::FullWidth}, WidthCase{false, 320}));
+                         ::testing::Values(WidthCase{true, Sdk::Ads::AdSize::FullWidth},
+                                           WidthCase{false, 320}));
 
 TEST_F(AdsTest, TheGlobalBannerReplacesAndHidesItsOneBanner) {
     AdsManager& m = Ready();
@@ -99,8 +100,10 @@ TEST_F(AdsTest, AFailedBannerStaysOffScreenWithItsErrorLine) {
     Step(120);
     EXPECT_FALSE(net->Banner(0)->shown);
     EXPECT_EQ(net->Banner(0)->loads, 1);  // nothing retries
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{
-                                "Banner view failed to load an ad with error : Code: 3, Message: No fill., Domain: sim.ads"});
+    EXPECT_EQ(
+        log.Errors(),
+        std::vector<std::string>{
+            "Banner view failed to load an ad with error : Code: 3, Message: No fill., Domain: sim.ads"});
 }
 
 TEST_F(AdsTest, ASteadyFrameWithABannerOnScreenAllocatesNothing) {
@@ -150,7 +153,9 @@ public:
             done(forms.back(), std::nullopt);
         });
     }
-    Sdk::Consent::ConsentChoice GetConsentChoice() const override { return Sdk::Consent::ConsentChoice::None; }
+    Sdk::Consent::ConsentChoice GetConsentChoice() const override {
+        return Sdk::Consent::ConsentChoice::None;
+    }
     bool CanRequestAds() const override { return true; }
     void Reset() override {}
     bool underAge = true;
@@ -171,7 +176,8 @@ protected:
     std::vector<Engine::LogLine> Run() {
         Log::Capture log;
         world = std::make_unique<Engine::Testing::World>(
-            R"({"objects":[{"name":"Ads","components":[{"type":"ConsentManager"}]}]})", ":memory:", SC_ASSETS_DIR);
+            R"({"objects":[{"name":"Ads","components":[{"type":"ConsentManager"}]}]})",
+            ":memory:", SC_ASSETS_DIR);
         for (int i = 0; i < 10; ++i) {
             consent->queue.Flush();
             world->RunFrames(1);
@@ -189,9 +195,9 @@ protected:
 
 TEST_F(ConsentTest, AFailedUpdateIsWrittenTwiceAndEndsTheFlow) {
     consent->updateError = Sdk::Consent::FormError(1, "offline");
-    EXPECT_EQ(Texts(Run()), (std::vector<std::string>{"consent update",
-                                                      "on consent info updated Code: 1, Message: offline",
-                                                      "E Code: 1, Message: offline"}));
+    EXPECT_EQ(Texts(Run()),
+              (std::vector<std::string>{"consent update", "on consent info updated Code: 1, Message: offline",
+                                        "E Code: 1, Message: offline"}));
     EXPECT_FALSE(consent->underAge);
 }
 
@@ -203,9 +209,9 @@ TEST_F(ConsentTest, WithoutAFormTheFlowStopsAfterAskingForIt) {
 
 TEST_F(ConsentTest, AFormThatIsNotRequiredIsLoadedButNotShown) {
     consent->status = Sdk::Consent::ConsentStatus::NotRequired;
-    EXPECT_EQ(Texts(Run()),
-              (std::vector<std::string>{"consent update", "on consent info updated ", "is consent available True",
-                                        "on load consent form ConsentForm#1 ", "consent status NotRequired"}));
+    EXPECT_EQ(Texts(Run()), (std::vector<std::string>{
+                                "consent update", "on consent info updated ", "is consent available True",
+                                "on load consent form ConsentForm#1 ", "consent status NotRequired"}));
     EXPECT_EQ(world->Get<KestovaLib::Scripts::ConsentManager>("Ads").Form(), consent->forms[0]);
     EXPECT_FALSE(consent->forms[0]->dismiss);
 }

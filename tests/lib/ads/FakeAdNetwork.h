@@ -104,7 +104,9 @@ public:
         this->OnAdPaid.Raise(AdValue{1500, "USD"});
     }
     void Close() { this->OnAdFullScreenContentClosed.Raise(); }
-    void FailToOpen() { this->OnAdFullScreenContentFailed.Raise(AdError(AdError::NotReady, "Ad not ready.")); }
+    void FailToOpen() {
+        this->OnAdFullScreenContentFailed.Raise(AdError(AdError::NotReady, "Ad not ready."));
+    }
 
     std::atomic<bool> shown{false}, destroyed{false}, showable{true};
 
@@ -243,7 +245,8 @@ public:
         ++appOpenLoads;
         Complete<FakeAppOpen>(unit, appOpen.fill, appOpens, std::move(done));
     }
-    std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size, AdPosition position) override {
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size,
+                                                 AdPosition position) override {
         auto b = std::make_shared<FakeBanner>(unit, size, position, queue, banner.fill);
         b->_self = b;
         std::lock_guard lock(m);

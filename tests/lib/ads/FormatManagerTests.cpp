@@ -226,7 +226,8 @@ TEST_P(AppOpenAge, IsShownOnlyWhileFresh) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Table, AppOpenAge,
-                         ::testing::Values(AgeCase{3.0 + 59.0 / 60, true}, AgeCase{4.0, false}, AgeCase{5.0, false}));
+                         ::testing::Values(AgeCase{3.0 + 59.0 / 60, true}, AgeCase{4.0, false},
+                                           AgeCase{5.0, false}));
 
 TEST_F(FormatTest, AfterADismissalTheCallbackComesNextFrameAndTheLoadAfter) {
     AppOpenAdManager m("unit-o");

@@ -36,7 +36,8 @@ struct Shape {
 };
 Shape Of(World& w, const char* name) {
     const RectTransform& r = *RectTransform::Of(w.Find(name));
-    return {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta, {r.localScale.x, r.localScale.y}};
+    return {r.anchorMin,        r.anchorMax, r.pivot,
+            r.anchoredPosition, r.sizeDelta, {r.localScale.x, r.localScale.y}};
 }
 void ExpectSame(const Shape& a, const Shape& b) {
     EXPECT_EQ(a.anchorMin, b.anchorMin);
@@ -72,7 +73,7 @@ TEST(RectLayout, ALayoutHiddenAfterItsTargetsAreGoneTouchesNothing) {
     World w(Scene(kRects));
     w.Find("Sideways").SetActive(true);
     w.Rt().DestroyImmediate(&w.Find("Canvas"));  // a scene that tears its canvas down first
-    w.Find("Sideways").SetActive(false);       // under the sanitizers: no write to freed rects
+    w.Find("Sideways").SetActive(false);         // under the sanitizers: no write to freed rects
     w.RunFrames(1);
 }
 
@@ -95,12 +96,13 @@ TEST_P(RectLayoutData, BadEntriesStopTheLoadNamingTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayoutData,
-    ::testing::Values(Bad{"NoRectOnTheTarget", R"({"target":"Plain","rect":{}})", "has no rect to lay out"},
-                      Bad{"UnknownTarget", R"({"target":"Nobody","rect":{}})", "Nobody"},
-                      Bad{"UnknownRectKey", R"({"target":"Panel","rect":{"width":3}})", "rect.width: unknown rect key"},
-                      Bad{"NoRect", R"({"target":"Panel"})", "needs a rect object"},
-                      Bad{"ZeroScale", R"({"target":"Panel","rect":{},"scale":0})", "scale: a scale must be above 0"},
-                      Bad{"StrayField", R"({"target":"Panel","rect":{},"size":[1,2]})", "size: unknown field"}),
+    ::testing::Values(
+        Bad{"NoRectOnTheTarget", R"({"target":"Plain","rect":{}})", "has no rect to lay out"},
+        Bad{"UnknownTarget", R"({"target":"Nobody","rect":{}})", "Nobody"},
+        Bad{"UnknownRectKey", R"({"target":"Panel","rect":{"width":3}})", "rect.width: unknown rect key"},
+        Bad{"NoRect", R"({"target":"Panel"})", "needs a rect object"},
+        Bad{"ZeroScale", R"({"target":"Panel","rect":{},"scale":0})", "scale: a scale must be above 0"},
+        Bad{"StrayField", R"({"target":"Panel","rect":{},"size":[1,2]})", "size: unknown field"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

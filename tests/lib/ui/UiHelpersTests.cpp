@@ -9,9 +9,9 @@
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "lib/ui/ButtonAnimator.h"
-#include "lib/ui/RotationScript.h"
 #include "lib/ui/EmptyGraphic.h"
 #include "lib/ui/PlatformDisabledObject.h"
+#include "lib/ui/RotationScript.h"
 #include "lib/ui/TouchEventsListener.h"
 #include "lib/ui/UiHelperTypes.h"
 #include "lib/ui/UiUtils.h"
@@ -195,7 +195,8 @@ TEST_P(PlatformDisabledTest, HidesItsObjectOnlyWhenAndroidIsNamed) {
     World world(std::string(R"({"objects":[{"name":"StoreLink","components":[{"type":"PlatformDisabledObject",
         "DisableOnAndroid":)") +
                 (c.onAndroid ? "true" : "false") + R"(,"DisableOnIOS":)" + (c.onIOS ? "true" : "false") +
-                R"(,"DisableOnWeb":)" + (c.onWeb ? "true" : "false") + R"(}],"children":[{"name":"Label"}]}]})");
+                R"(,"DisableOnWeb":)" + (c.onWeb ? "true" : "false") +
+                R"(}],"children":[{"name":"Label"}]}]})");
     world.RunFrames(1);
     EXPECT_EQ(world.Find("StoreLink").ActiveSelf(), c.shown);
     EXPECT_EQ(world.Find("Label").ActiveInHierarchy(), c.shown);
