@@ -17,9 +17,6 @@ for arg in "$@"; do
     *) packages+=("$arg") ;;
   esac
 done
-# Reliability tools ask for theirs on top: scripts/fuzz.sh (clang-14 libclang-rt-14-dev),
-# scripts/killtest.sh (python3, whose own SQLite module checks the killed game's store).
-read -r -a extra <<< "${SC_DEPS_EXTRA:-}"; packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

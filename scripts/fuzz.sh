@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-scripts/deps.sh
-# The fuzz targets need clang and its libFuzzer runtime.
-SC_DEPS_EXTRA="clang-14 libclang-rt-14-dev" scripts/deps.sh
+# The fuzz targets need clang and its libFuzzer runtime besides the usual.
+scripts/deps.sh clang-14 libclang-rt-14-dev
 
 # clang warns about a few things g++ does not; warnings stop the g++ builds, not this one.
 SC_WERROR=OFF cmake --preset fuzz >/dev/null

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 rounds="${1:-200}"
 seed="${2:-17}"
 # The driver is Python with its SQLite module (python3 on Debian carries it).
-SC_DEPS_EXTRA="python3" scripts/deps.sh
+scripts/deps.sh python3
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target streamer-career
 exec python3 scripts/killtest.py build/debug/app/streamer-career "$rounds" "$seed"
