@@ -18,13 +18,10 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace Engine {
-namespace {
+
 // "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y], "position": [x, y],
 //          "size": [w, h], "offsetMin": [l, b], "offsetMax": [r, t], "stretch": true}
-// Anchors and pivot apply first, then position and size, then offsets, whatever the key order.
-void LoadRect(GameObject& o, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected an object of anchors, pivot and offsets");
-    RectTransform& rt = RectTransform::AddTo(o);
+void LoadRectKeys(RectTransform& rt, const Json& j, LoadContext& ctx) {
     static const char* const kKeys[] = {"stretch",  "anchorMin", "anchorMax", "pivot",
                                         "position", "size",      "offsetMin", "offsetMax"};
     for (auto& [k, v] : j.items()) {
@@ -56,6 +53,12 @@ void LoadRect(GameObject& o, const Json& j, LoadContext& ctx) {
         if (k == "offsetMin") rt.SetOffsetMin(value);
         if (k == "offsetMax") rt.SetOffsetMax(value);
     }
+}
+
+namespace {
+void LoadRect(GameObject& o, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected an object of anchors, pivot and offsets");
+    LoadRectKeys(RectTransform::AddTo(o), j, ctx);
 }
 }  // namespace
 

@@ -1,14 +1,12 @@
 #include "lib/ui/RectLayout.h"
 
-#include <string_view>
 
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Engine {
 
-// The keys apply in the order an object's own "rect" applies them: anchors and pivot, then
-// position and size, then offsets.
 void FieldCodec<KestovaLib::Ui::RectOverride>::Load(KestovaLib::Ui::RectOverride& v, const Json& j,
                                                     LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("expected {\"target\": ..., \"rect\": {...}}");
@@ -26,47 +24,16 @@ void FieldCodec<KestovaLib::Ui::RectOverride>::Load(KestovaLib::Ui::RectOverride
         FieldCodec<float>::Load(v.scale, j["scale"], ctx);
         if (!(v.scale > 0)) ctx.Fail("a scale must be above 0");
     }
-    const Json& r = j["rect"];
-    static const char* const kKeys[] = {"stretch",  "anchorMin", "anchorMax", "pivot",
-                                        "position", "size",      "offsetMin", "offsetMax"};
     {
+        // Read by the scene's own rect reader onto a rect of nobody's, so both read alike.
         LoadContext::FieldScope rectScope(ctx, "rect");
-        for (auto& [k, unused] : r.items()) {
-            bool known = false;
-            for (const char* key : kKeys) known = known || k == key;
-            if (!known) {
-                LoadContext::FieldScope scope(ctx, k);
-                ctx.Fail("unknown rect key");
-            }
-        }
-        for (const char* key : kKeys) {
-            if (!r.contains(key)) continue;
-            LoadContext::FieldScope scope(ctx, key);
-            const std::string_view k = key;
-            if (k == "stretch") {
-                bool on = false;
-                FieldCodec<bool>::Load(on, r[key], ctx);
-                if (on) v.anchorMin = {0, 0}, v.anchorMax = {1, 1}, v.sizeDelta = {0, 0};
-                continue;
-            }
-            Vector2 value;
-            FieldCodec<Vector2>::Load(value, r[key], ctx);
-            if (k == "anchorMin") v.anchorMin = value;
-            if (k == "anchorMax") v.anchorMax = value;
-            if (k == "pivot") v.pivot = value;
-            if (k == "position") v.anchoredPosition = value;
-            if (k == "size") v.sizeDelta = value;
-            if (k == "offsetMin" || k == "offsetMax") {
-                const Vector2 min =
-                    v.anchoredPosition - Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
-                const Vector2 max = v.anchoredPosition +
-                                    Vector2{v.sizeDelta.x * (1 - v.pivot.x), v.sizeDelta.y * (1 - v.pivot.y)};
-                const Vector2 lo = k == "offsetMin" ? value : min;
-                const Vector2 hi = k == "offsetMax" ? value : max;
-                v.sizeDelta = hi - lo;
-                v.anchoredPosition = lo + Vector2{v.sizeDelta.x * v.pivot.x, v.sizeDelta.y * v.pivot.y};
-            }
-        }
+        RectTransform read;
+        LoadRectKeys(read, j["rect"], ctx);
+        v.anchorMin = read.anchorMin;
+        v.anchorMax = read.anchorMax;
+        v.pivot = read.pivot;
+        v.anchoredPosition = read.anchoredPosition;
+        v.sizeDelta = read.sizeDelta;
     }
     auto* slot = &v.target;
     ctx.DeferRef(j["target"].get<std::string>(), [slot](GameObject* o) -> std::string {
