@@ -543,24 +543,4 @@ std::string PrefStore::DefaultPath(const char* xdgDataHome, const char* home) {
     return "prefs.sqlite3";
 }
 
-PrefStore& PlayerPrefs::Get() {
-    if (!_store) {
-        // A game started without a store (a test, a tool) still runs; nothing outlives the process.
-        static PrefStore fallback(kMemory);
-        _store = &fallback;
-    }
-    return *_store;
-}
-
-bool PlayerPrefs::HasKey(std::string_view key) { return Get().HasKey(key); }
-bool PlayerPrefs::HasInt(std::string_view key) { return Get().HasInt(key); }
-bool PlayerPrefs::HasString(std::string_view key) { return Get().HasString(key); }
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get().GetInt(key, defaultValue); }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return Get().GetString(key, defaultValue);
-}
-void PlayerPrefs::SetInt(std::string_view key, int value) { Get().SetInt(key, value); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Get().SetString(key, value); }
-void PlayerPrefs::DeleteAll() { Get().DeleteAll(); }
-
 }  // namespace Engine

@@ -1,5 +1,6 @@
 // What every store keeps in memory, whatever its disk: the typed map, what changed since the last
-// commit, and the erase of a new game. The SQLite store and the browser's store share it.
+// commit, and the erase of a new game; and the game's static view of the running store. The SQLite
+// store and the browser's store share it.
 #include <algorithm>
 
 #include "engine/PrefStore.h"
@@ -66,5 +67,25 @@ void PrefStore::DeleteAll() {
     _dirty.clear();
     _cleared = true;
 }
+
+PrefStore& PlayerPrefs::Get() {
+    if (!_store) {
+        // A game started without a store (a test, a tool) still runs; nothing outlives the process.
+        static PrefStore fallback(":memory:");
+        _store = &fallback;
+    }
+    return *_store;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Get().HasKey(key); }
+bool PlayerPrefs::HasInt(std::string_view key) { return Get().HasInt(key); }
+bool PlayerPrefs::HasString(std::string_view key) { return Get().HasString(key); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get().GetInt(key, defaultValue); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Get().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) { Get().SetInt(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Get().SetString(key, value); }
+void PlayerPrefs::DeleteAll() { Get().DeleteAll(); }
 
 }  // namespace Engine
