@@ -20,6 +20,7 @@
 #include "game/StreamsSettings.h"
 #include "lib/localization/LocalizationManager.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/ScreenFit.h"
 #include "tests/support/TextFit.h"
 #include "tests/support/World.h"
 
@@ -28,19 +29,12 @@ using KestovaLib::Scripts::Localization::LocalizationManager;
 
 class TextFitTest : public ::testing::TestWithParam<const char*> {
 protected:
-    // What `g` shows now, measured; `what` names the screen in the failure message.
+    // The reference screen, upright; the language names the case in a failure.
     void ExpectFits(GameWorld& g, const std::string& what) {
-        g.Frames(1);
-        g.W().Ui().Layout();
-        const auto overflows = Engine::Testing::FindTextOverflows(g.W().Ui().BuildDrawList());
-        EXPECT_TRUE(overflows.empty()) << GetParam() << ", " << what << ":\n"
-                                       << Engine::Testing::DescribeOverflows(overflows);
+        ScreenFit::ExpectFits(g, 1080, 1920, std::string(GetParam()) + ", " + what);
     }
-    // Shows `name` (and hides it again afterwards) around a measure.
     void ExpectFitsShown(GameWorld& g, const std::vector<const char*>& names, const std::string& what) {
-        for (const char* n : names) g.W().Find(n).SetActive(true);
-        ExpectFits(g, what);
-        for (auto it = names.rbegin(); it != names.rend(); ++it) g.W().Find(*it).SetActive(false);
+        ScreenFit::ExpectFitsShown(g, 1080, 1920, names, std::string(GetParam()) + ", " + what);
     }
 };
 
@@ -61,14 +55,7 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
     MainMenuSettings::ProfileName = "Zoë Streams";
     g.W().Rt().LoadSceneNow(1);
     g.Frames(2);
-    // Figures of a grown career, the widest the labels commonly show.
-    Main::Money = 1234567;
-    Main::Followers = 123456;
-    MyDonationsCom::Balance = 123456;
-    MyDonationsCom::MoneyEarned = 1234567;
-    MyDonationsCom::Streams = 321;
-    BusinessSettings::BusinessBalance = 123456;
-    OnlineJob::Rating = 100;
+    ScreenFit::GrowCareer();
     ExpectFits(g, "HUD");
 
     for (const char* page : {"DonationsPage", "JobsPage", "CarsPage", "BusinessPage", "SkinsPage", "FoodPage",

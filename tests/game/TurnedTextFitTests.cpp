@@ -18,6 +18,7 @@
 #include "lib/localization/LocalizationManager.h"
 #include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/ScreenFit.h"
 #include "tests/support/TextFit.h"
 
 namespace {
@@ -45,19 +46,15 @@ protected:
         g.W().Platform().SetScreenSize(Window().w, Window().h);
         g.Seconds(1);
     }
+    // The language and the window name the case in a failure.
+    std::string Case(const std::string& what) const {
+        return std::string(std::get<0>(GetParam())) + ", " + Window().name + ", " + what;
+    }
     void ExpectFits(GameWorld& g, const std::string& what) {
-        g.Frames(1);
-        g.W().Ui().Layout();
-        const auto overflows =
-            Engine::Testing::FindTextOverflows(g.W().Ui().BuildDrawList(), Window().w, Window().h);
-        EXPECT_TRUE(overflows.empty())
-            << std::get<0>(GetParam()) << ", " << Window().name << ", " << what << ":\n"
-            << Engine::Testing::DescribeOverflows(overflows);
+        ScreenFit::ExpectFits(g, Window().w, Window().h, Case(what));
     }
     void ExpectFitsShown(GameWorld& g, const std::vector<const char*>& names, const std::string& what) {
-        for (const char* n : names) g.W().Find(n).SetActive(true);
-        ExpectFits(g, what);
-        for (auto it = names.rbegin(); it != names.rend(); ++it) g.W().Find(*it).SetActive(false);
+        ScreenFit::ExpectFitsShown(g, Window().w, Window().h, names, Case(what));
     }
 };
 
@@ -73,13 +70,7 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     MainMenuSettings::ProfileName = "Zoë Streams";
     g.W().Rt().LoadSceneNow(1);
     g.Frames(2);
-    Main::Money = 1234567;
-    Main::Followers = 123456;
-    MyDonationsCom::Balance = 123456;
-    MyDonationsCom::MoneyEarned = 1234567;
-    MyDonationsCom::Streams = 321;
-    BusinessSettings::BusinessBalance = 123456;
-    OnlineJob::Rating = 100;
+    ScreenFit::GrowCareer();
     ExpectFits(g, "HUD");
     for (const char* page : {"DonationsPage", "JobsPage", "CarsPage", "BusinessPage", "SkinsPage", "FoodPage",
                              "PromotionPage", "RichListPage"})

@@ -1,0 +1,46 @@
+#pragma once
+// What the text-fit checks of the game's screens share: a grown career's figures, and measuring
+// what the game shows now, alone or with some objects shown around the measure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/UiSystem.h"
+#include "game/BusinessSettings.h"
+#include "game/Main.h"
+#include "game/MyDonationsCom.h"
+#include "game/OnlineJob.h"
+#include "tests/game/GameWorld.h"
+#include "tests/support/TextFit.h"
+
+namespace ScreenFit {
+
+// Figures of a grown career, the widest the labels commonly show.
+inline void GrowCareer() {
+    Main::Money = 1234567;
+    Main::Followers = 123456;
+    MyDonationsCom::Balance = 123456;
+    MyDonationsCom::MoneyEarned = 1234567;
+    MyDonationsCom::Streams = 321;
+    BusinessSettings::BusinessBalance = 123456;
+    OnlineJob::Rating = 100;
+}
+
+// What `g` shows now on a `width` × `height` screen, measured; `what` names it in a failure.
+inline void ExpectFits(GameWorld& g, int width, int height, const std::string& what) {
+    g.Frames(1);
+    g.W().Ui().Layout();
+    const auto overflows = Engine::Testing::FindTextOverflows(g.W().Ui().BuildDrawList(), width, height);
+    EXPECT_TRUE(overflows.empty()) << what << ":\n" << Engine::Testing::DescribeOverflows(overflows);
+}
+
+// Shows `names` (and hides them again afterwards, last first) around a measure.
+inline void ExpectFitsShown(GameWorld& g, int width, int height, const std::vector<const char*>& names,
+                            const std::string& what) {
+    for (const char* n : names) g.W().Find(n).SetActive(true);
+    ExpectFits(g, width, height, what);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) g.W().Find(*it).SetActive(false);
+}
+
+}  // namespace ScreenFit
