@@ -56,6 +56,26 @@ void Input::Reset() {
     _keys.clear();
 }
 
+bool Screen::StandsLandscape(DeviceOrientation device, bool landscapeNow) {
+    switch (_orientation) {
+        case ScreenOrientation::Portrait:
+        case ScreenOrientation::PortraitUpsideDown:
+            return false;
+        case ScreenOrientation::LandscapeLeft:
+        case ScreenOrientation::LandscapeRight:
+            return true;
+        case ScreenOrientation::AutoRotation:
+            break;
+    }
+    if ((device == DeviceOrientation::Portrait && AutorotateToPortrait) ||
+        (device == DeviceOrientation::PortraitUpsideDown && AutorotateToPortraitUpsideDown))
+        return false;
+    if ((device == DeviceOrientation::LandscapeLeft && AutorotateToLandscapeLeft) ||
+        (device == DeviceOrientation::LandscapeRight && AutorotateToLandscapeRight))
+        return true;
+    return landscapeNow;
+}
+
 void Screen::Reset() {
     _width = 1080;
     _height = 1920;

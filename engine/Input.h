@@ -16,7 +16,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+enum class DeviceOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    FaceUp,
+    FaceDown
+};
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 enum class Key { Backspace, Enter, Escape };
 
@@ -78,6 +86,10 @@ public:
         _height = height;
     }
     static void Reset();
+    // Whether the screen stands sideways with the device held as `device`: a fixed orientation
+    // wins; otherwise it turns with the device where the game allows that turn, and stays as it
+    // is (`landscapeNow`) where it does not. Every backend with a window or a page follows it.
+    static bool StandsLandscape(DeviceOrientation device, bool landscapeNow);
 
 private:
     static inline int _width = 1080;

@@ -238,24 +238,8 @@ void SdlPlatform::FollowWindowShape() {
 
 void SdlPlatform::ApplyOrientation() {
     if (std::exchange(_shapeFollowed, false)) return;
-    // The window stands as the game's screen would: a fixed orientation wins; otherwise it turns
-    // with the device where the game allows that turn, and stays as it is where it does not.
-    bool landscape = _landscape;
-    switch (Screen::Orientation()) {
-        case ScreenOrientation::Portrait:
-        case ScreenOrientation::PortraitUpsideDown:
-            landscape = false;
-            break;
-        case ScreenOrientation::LandscapeLeft:
-        case ScreenOrientation::LandscapeRight:
-            landscape = true;
-            break;
-        case ScreenOrientation::AutoRotation:
-            if (_device == DeviceOrientation::Portrait && Screen::AutorotateToPortrait) landscape = false;
-            if (_device == DeviceOrientation::LandscapeLeft && Screen::AutorotateToLandscapeLeft)
-                landscape = true;
-            break;
-    }
+    // The window stands as the game's screen would, by the game's rotation rules.
+    const bool landscape = Screen::StandsLandscape(_device, _landscape);
     if (landscape == _landscape) return;
     _landscape = landscape;
     int w = 0, h = 0;

@@ -60,28 +60,9 @@ void WebPlatform::OpenURL(const std::string& url) {
 }
 
 void WebPlatform::PumpInput() {
-    // The screen stands as the game's rules say: a fixed orientation wins; otherwise it turns with
-    // the device where the game allows that turn, and stays as it is where it does not.
+    // The screen stands as the game's rotation rules say.
     const auto device = static_cast<DeviceOrientation>(sc_device_orientation());
-    bool landscape = _landscape;
-    switch (Screen::Orientation()) {
-        case ScreenOrientation::Portrait:
-        case ScreenOrientation::PortraitUpsideDown:
-            landscape = false;
-            break;
-        case ScreenOrientation::LandscapeLeft:
-        case ScreenOrientation::LandscapeRight:
-            landscape = true;
-            break;
-        case ScreenOrientation::AutoRotation:
-            if ((device == DeviceOrientation::Portrait && Screen::AutorotateToPortrait) ||
-                (device == DeviceOrientation::PortraitUpsideDown && Screen::AutorotateToPortraitUpsideDown))
-                landscape = false;
-            if ((device == DeviceOrientation::LandscapeLeft && Screen::AutorotateToLandscapeLeft) ||
-                (device == DeviceOrientation::LandscapeRight && Screen::AutorotateToLandscapeRight))
-                landscape = true;
-            break;
-    }
+    const bool landscape = Screen::StandsLandscape(device, _landscape);
     _landscape = landscape;
     _device = device;
     int w = 0, h = 0;
