@@ -265,6 +265,28 @@ TEST_F(AdsTest, SkipNextOpenAppAdDropsOneReturnAndABackgroundOnlyLogs) {
     (void)m;
 }
 
+// A return while a rewarded ad is on screen shows no app-open ad: the screen stays taken until the
+// rewarded ad ends, and the app-open ad waits, loaded, for the next return.
+TEST_F(AdsTest, AReturnDuringARewardedAdLeavesTheScreenTakenAndTheAppOpenAdLoaded) {
+    AdsManager& m = Ready();
+    ASSERT_TRUE(m.AppOpen()->IsAdAvailable());
+    m.ShowRewardedAd(nullptr);
+    auto rewarded = net->LastRewarded();
+    rewarded->Open();
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+    EXPECT_FALSE(net->LastAppOpen()->shown);
+    EXPECT_TRUE(m.AppOpen()->IsAdAvailable());
+    rewarded->Close();
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_TRUE(net->LastAppOpen()->shown);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+}
+
 TEST_F(AdsTest, WithoutAnAppOpenAdTheAttemptStillEndsInTheSameFrame) {
     net->appOpen.fill = false;
     AdsManager& m = Ready();
