@@ -25,6 +25,19 @@ void StreamVerdict::Describe(Engine::RecordInfo<StreamVerdict>& r) {
         .Field("Key", &StreamVerdict::Key);
 }
 
+// The labels this writes during a stream get their room once, so no text of a stream allocates.
+void StreamHype::Awake() {
+    const std::string room(_buffer.size(), ' ');
+    auto warm = [&](Engine::Text* label) {
+        if (!label) return;
+        label->SetText(room);
+        label->SetText("");
+    };
+    for (std::size_t i = 1; i < LineNicknames.size(); ++i) warm(LineNicknames[i]);
+    for (std::size_t i = 1; i < LineComments.size(); ++i) warm(LineComments[i]);
+    for (Engine::Text* label : {_answer, _alertText, _resultHeading, _bonus}) warm(label);
+}
+
 // The phone comes up with every stream: a new stream starts cold, with no lines of its own yet.
 void StreamHype::OnEnable() {
     Hype = 0;
@@ -37,9 +50,14 @@ void StreamHype::OnEnable() {
     _shownBonusFollowers = -1;
     _shownBonusMoney = -1;
     if (_answer) _answer->SetText(GameText::Get(HintKey, ""));
+}
+
+// The phone goes away with the stream: its lines, marks and alert go with it, so the next stream
+// comes up clean without switching anything off while the phone itself is coming up.
+void StreamHype::OnDisable() {
     SetActive(DonationAlert, false);
     for (Engine::GameObject* mark : LineMarks) SetActive(mark, false);
-    ShowLines();
+    for (std::size_t i = 1; i < Lines.size(); ++i) SetActive(Lines[i], false);
 }
 
 bool StreamHype::Live() const {
@@ -92,7 +110,7 @@ void StreamHype::ReplyToLine(int line) {
     AddHype(ReplyHype);
     if (_answer && !Answers.empty()) {
         const std::string& key = Answers[static_cast<std::size_t>(Pick(line, Answers.size()))];
-        _answer->SetLiteralText(LocalizationManager::Instance().ResolveFormat(key, {Nickname(l.nickname)}));
+        _answer->SetLiteralText(GameText::Format(GameText::Get(key, key), {Nickname(l.nickname)}, _buffer));
     }
     ShowLines();
 }
@@ -117,7 +135,7 @@ void StreamHype::ShowAlert() {
         _alertDonor = Pick(100 + static_cast<std::int32_t>(i), Chat ? Chat->FollowerNickname.size() : 0);
         if (_alertText)
             _alertText->SetLiteralText(
-                LocalizationManager::Instance().ResolveFormat("hype.alert", {Nickname(_alertDonor)}));
+                GameText::Format(GameText::Get(AlertKey, AlertKey), {Nickname(_alertDonor)}, _buffer));
         SetActive(DonationAlert, true);
         return;
     }
@@ -131,7 +149,7 @@ void StreamHype::ThankDonation() {
     AddHype(ThankHype);
     if (_answer && !ThanksKey.empty())
         _answer->SetLiteralText(
-            LocalizationManager::Instance().ResolveFormat(ThanksKey, {Nickname(_alertDonor)}));
+            GameText::Format(GameText::Get(ThanksKey, ThanksKey), {Nickname(_alertDonor)}, _buffer));
 }
 
 void StreamHype::AddHype(std::int32_t amount) { Hype = std::clamp(GameMath::Add(Hype, amount), 0, MaxHype); }
@@ -171,23 +189,23 @@ void StreamHype::ShowResult() {
     _shownBonusFollowers = followers;
     _shownBonusMoney = money;
     _shownLanguage = language;
-    const LocalizationManager& texts = LocalizationManager::Instance();
     if (_resultHeading) {
         const std::int32_t paid = GameMath::Add(GameMath::ToInt(Stream->StreamIncome), money);
         for (const StreamVerdict& v : Verdicts) {
             if (paid < v.MinMoney || Hype < v.MinHype) continue;
-            _resultHeading->SetText(texts.Resolve(v.Key));
+            _resultHeading->SetText(GameText::Get(v.Key, v.Key));
             break;
         }
     }
     if (_bonus) {
-        NumberFormat::Buffer buf;
-        _text = Hype > 0
-                    ? texts.ResolveFormat(
-                          BonusKey, {Hype, followers,
-                                     std::string(NumberFormat::Dollars(static_cast<long long>(money), buf))})
-                    : texts.Resolve(NoBonusKey);
-        _bonus->SetText(_text);
+        NumberFormat::Buffer hype, gained, dollars;
+        _bonus->SetText(
+            Hype > 0
+                ? GameText::Format(GameText::Get(BonusKey, BonusKey),
+                                   {NumberFormat::Plain(Hype, hype), NumberFormat::Plain(followers, gained),
+                                    NumberFormat::Dollars(static_cast<long long>(money), dollars)},
+                                   _buffer)
+                : GameText::Get(NoBonusKey, NoBonusKey));
     }
 }
 
@@ -219,6 +237,7 @@ void StreamHype::Describe(Engine::TypeInfo<StreamHype>& t) {
         .Field("AlertSeconds", &StreamHype::AlertSeconds)
         .Field("Answers", &StreamHype::Answers, 1)
         .Field("HintKey", &StreamHype::HintKey)
+        .Field("AlertKey", &StreamHype::AlertKey)
         .Field("ThanksKey", &StreamHype::ThanksKey)
         .Field("BonusKey", &StreamHype::BonusKey)
         .Field("NoBonusKey", &StreamHype::NoBonusKey)

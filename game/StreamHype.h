@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     float AlertSeconds = 3.0f;         // how long an alert waits for its thanks
     std::vector<std::string> Answers;  // what a chatter answers to a reply (locale keys)
     std::string HintKey;               // the chat heading until the first answer (locale key)
+    std::string AlertKey;              // a donation alert (locale key)
     std::string ThanksKey;             // what a donor answers to a thanks (locale key)
     std::string BonusKey;              // the result's line on what the hype earned (locale key)
     std::string NoBonusKey;            // the same line after a stream nobody played (locale key)
@@ -69,7 +71,9 @@ public:
     static void Describe(Engine::TypeInfo<StreamHype>& t);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -98,5 +102,5 @@ private:
     std::int32_t _shownBonusFollowers = -1;
     std::int32_t _shownBonusMoney = -1;
     std::string _shownLanguage;
-    std::string _text;  // the one buffer the texts are made in
+    std::array<char, 256> _buffer{};  // the texts are made here: a stream allocates nothing
 };
