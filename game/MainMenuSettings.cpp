@@ -12,7 +12,8 @@ using Engine::PlayerPrefs;
 void MainMenuSettings::Start() {
     DifficultLevel = 1;
     Sound = 1;
-    SaveCheck = SavedKeys::LoadInt("SaveCheck");
+    // A career kept by an older build before its first Save still has its money in the store.
+    SaveCheck = SavedKeys::LoadInt("SaveCheck") != 0 || PlayerPrefs::HasKey("Money") ? 1 : 0;
 }
 
 namespace {
