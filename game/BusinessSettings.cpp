@@ -1,5 +1,6 @@
 #include "game/BusinessSettings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/PrefStore.h"
@@ -10,6 +11,7 @@
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
+#include "game/TapFeedback.h"
 
 using Engine::PlayerPrefs;
 
@@ -38,10 +40,16 @@ void BusinessSettings::NextDayBusiness() {
 }
 
 void BusinessSettings::GetMoney() {
-    Main::Money = GameMath::Add(Main::Money, BusinessBalance);
-    BusinessBalance = 0;
+    // A full wallet takes what fits; the rest of the takings waits here, and the player is told.
+    const std::int64_t paid = std::min<std::int64_t>(BusinessBalance, GameMath::Room(Main::Money));
+    if (paid < BusinessBalance) {
+        if (TapFeedback* feedback = TapFeedback::Instance()) feedback->ShowNoteKey("feedback.wallet_full");
+    }
+    if (paid <= 0) return;
+    Main::Money = GameMath::Add(Main::Money, paid);
+    BusinessBalance = GameMath::Add(BusinessBalance, -paid);
     // The takings are paid once: the emptied balance is kept with the money it became.
-    PlayerPrefs::SetInt("BusinessBalance", 0);
+    PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
     Main::SaveProgress();
 }
 
@@ -78,7 +86,7 @@ void BusinessSettings::Update() {
     if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
     if (Information[1]) {
         NumberFormat::Buffer buf;
-        Information[1]->SetText(NumberFormat::Dollars(static_cast<long long>(BusinessBalance), buf));
+        Information[1]->SetText(NumberFormat::FittedDollars(static_cast<long long>(BusinessBalance), buf));
     }
     const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
     for (std::size_t i = 0; i < 3; ++i) {
