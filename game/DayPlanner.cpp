@@ -24,12 +24,12 @@ void SetActive(Engine::GameObject* o, bool active) {
 
 std::string Dollars(long long value) {
     NumberFormat::Buffer buf;
-    return std::string(NumberFormat::Dollars(value, buf));
+    return std::string(NumberFormat::FittedDollars(value, buf));
 }
 
 std::string Grouped(long long value) {
     NumberFormat::Buffer buf;
-    return std::string(value >= 1 ? NumberFormat::Grouped(value, buf) : NumberFormat::Plain(value, buf));
+    return std::string(value >= 1 ? NumberFormat::Fitted(value, buf) : NumberFormat::Plain(value, buf));
 }
 
 // What the player can own, cheapest first once sorted by price: the cars of the dealer's list

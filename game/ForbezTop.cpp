@@ -7,9 +7,9 @@ void ForbezTop::Update() {
     NumberFormat::Buffer buf;
     if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
     if (Information[1])
-        Information[1]->SetText(NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
+        Information[1]->SetText(NumberFormat::Fitted(static_cast<long long>(Main::Followers), buf));
     if (Information[2])
-        Information[2]->SetText(NumberFormat::Dollars(static_cast<long long>(Main::Money), buf));
+        Information[2]->SetText(NumberFormat::FittedDollars(static_cast<long long>(Main::Money), buf));
 }
 
 void ForbezTop::Describe(Engine::TypeInfo<ForbezTop>& t) {
