@@ -6,6 +6,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "game/ActionLog.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
@@ -47,6 +48,7 @@ void BusinessSettings::GetMoney() {
     }
     if (paid <= 0) return;
     Main::Money = GameMath::Add(Main::Money, paid);
+    DayPlanner::CountIncome(paid);
     BusinessBalance = GameMath::Add(BusinessBalance, -paid);
     // The takings are paid once: the emptied balance is kept with the money it became.
     PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
@@ -88,6 +90,10 @@ void BusinessSettings::Update() {
         NumberFormat::Buffer buf;
         Information[1]->SetText(NumberFormat::FittedDollars(static_cast<long long>(BusinessBalance), buf));
     }
+    if (CollectLook) {
+        const float alpha = BusinessBalance > 0 ? 1.0f : CollectDimmed;
+        if (CollectLook->alpha != alpha) CollectLook->alpha = alpha;
+    }
     const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
     for (std::size_t i = 0; i < 3; ++i) {
         const bool inStock = owned[i] >= 1;
@@ -101,6 +107,8 @@ void BusinessSettings::Update() {
 void BusinessSettings::Describe(Engine::TypeInfo<BusinessSettings>& t) {
     t.Field("Information", &BusinessSettings::Information, 5)
         .Field("BuyButtons", &BusinessSettings::BuyButtons, 3)
+        .Field("CollectLook", &BusinessSettings::CollectLook)
+        .Field("CollectDimmed", &BusinessSettings::CollectDimmed)
         .Operation("NextDayBusiness", &BusinessSettings::NextDayBusiness)
         .Operation("GetMoney", &BusinessSettings::GetMoney)
         .Operation("BuyStaff", &BusinessSettings::BuyStaff)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/PrefStore.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
@@ -79,9 +80,11 @@ void MyDonationsCom::GetMoney() {
         if (room <= 0) return;
         const std::int64_t spent = std::min<std::int64_t>(Balance, (room * 5 + 3) / 4);
         Main::Money = GameMath::Add(Main::Money, room);
+        DayPlanner::CountIncome(room);
         Balance = GameMath::Add(Balance, -spent);
     } else {
         Main::Money = GameMath::Add(Main::Money, payout);
+        DayPlanner::CountIncome(payout);
         Balance = 0;
     }
     PlayerPrefs::SetInt("Balance", Balance);

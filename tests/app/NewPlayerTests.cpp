@@ -190,6 +190,53 @@ TEST(NewPlayer, AFullWalletLeavesTheRestWhereItWas) {
     }
 }
 
+// The morning card counts every kind of income of the day before, not only the streams.
+TEST(NewPlayer, TheMorningCardCountsEveryKindOfIncome) {
+    struct Case {
+        const char* tile;
+        const char* control;
+        const char* close;
+        const char* jobs;
+        const char* other;
+    };
+    for (const Case c : {Case{"OpenJobsButton", "Work1Button", "CloseJobsButton",
+                              "Jobs yesterday: $250, +1 rating", "Donations, takings and rewards: $00"},
+                         Case{"OpenBusinessButton", "CollectBusinessButton", "CloseBusinessButton",
+                              "Jobs yesterday: $00, +0 rating", "Donations, takings and rewards: $700"}}) {
+        SCOPED_TRACE(c.control);
+        Player p;
+        p.Seed({{"BusinessBalance", 700}});
+        p.Launch();
+        p.Continue();
+        p.Open(c.tile);
+        p.Tap(c.control);
+        p.Frames(1);
+        p.Tap(c.close);
+        p.Wait(0.6);
+        p.Tap("NextDayButton");
+        p.Wait(2);
+        EXPECT_TRUE(p.Visible("MorningCard"));
+        EXPECT_EQ(p.Text("MorningStream"), "Streams yesterday: $00, +0 followers");
+        EXPECT_EQ(p.Text("MorningJobs"), c.jobs);
+        EXPECT_EQ(p.Text("MorningOther"), c.other);
+    }
+}
+
+// The first day's hint is for a new career only: a career under way, continued, never sees it.
+TEST(NewPlayer, TheFirstDayHintIsForANewCareerOnly) {
+    {
+        Player p;
+        p.Launch();
+        p.TypeName("Alpha");
+        EXPECT_TRUE(p.Visible("FirstDayHint"));
+    }
+    Player p;
+    p.Seed({{"Money", 48000}, {"Followers", 5200}});  // saved before the days were counted
+    p.Launch();
+    p.Continue();
+    EXPECT_FALSE(p.Visible("FirstDayHint")) << "a veteran was told how to earn their first money";
+}
+
 // Every money figure of every text, in every language, is written as the HUD writes money:
 // "$" before the figure, thousands grouped with commas.
 TEST(NewPlayer, EveryMoneyTextIsWrittenAsTheHudWritesMoney) {
