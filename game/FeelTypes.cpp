@@ -1,5 +1,6 @@
 // The components that make the game answer every tap and give every day a goal.
 #include "engine/TypeRegistry.h"
+#include "game/CareerGoals.h"
 #include "game/ChoiceMarks.h"
 #include "game/DayPlanner.h"
 #include "game/GameChoiceControls.h"
@@ -15,6 +16,14 @@ void RegisterFeelTypes() {
     TypeRegistry::RegisterEnum<ChoiceMarks::Kind>(
         "ChoiceKind", {{"Music", ChoiceMarks::Kind::Music}, {"Language", ChoiceMarks::Kind::Language}});
     TypeRegistry::Register<ChoiceMarks>("ChoiceMarks");
+    TypeRegistry::RegisterEnum<GoalKind>("GoalKind", {{"Streams", GoalKind::Streams},
+                                                      {"Followers", GoalKind::Followers},
+                                                      {"Money", GoalKind::Money},
+                                                      {"Rating", GoalKind::Rating},
+                                                      {"Cars", GoalKind::Cars},
+                                                      {"Businesses", GoalKind::Businesses},
+                                                      {"Outfits", GoalKind::Outfits}});
+    TypeRegistry::Register<CareerGoals>("CareerGoals");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
     TypeRegistry::Register<LockedJobNotice>("LockedJobNotice");

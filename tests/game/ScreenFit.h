@@ -8,6 +8,7 @@
 
 #include "engine/ui/UiSystem.h"
 #include "game/BusinessSettings.h"
+#include "game/CareerGoals.h"
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
 #include "game/OnlineJob.h"
@@ -77,6 +78,42 @@ inline void ExpectPlayedStreamFits(GameWorld& g, int width, int height, const st
     for (const char* n :
          {"EndGameDisplay", "ChatLine2", "ChatLine1", "DonationAlert", "Phone", "StreamScreen", "StreamMenu"})
         g.W().Find(n).SetActive(false);
+}
+
+// The ladder's texts: every rung on the HUD's goal bar, waiting and ready to collect, the goals
+// page with every rung, and the celebration of each.
+inline void ExpectGoalsFit(GameWorld& g, int width, int height, const std::string& what) {
+    CareerGoals& ladder = *g.W().Find("Goals").GetComponent<CareerGoals>();
+    // Too tired to stream, so the stream control rests: its pulse is measured elsewhere.
+    const float energy = Main::Energy;
+    Main::Energy = 0;
+    const std::int32_t current = CareerGoals::Current;
+    const std::int32_t ready = CareerGoals::Ready;
+    for (std::size_t i = 0; i <= ladder.Goals.size(); ++i) {
+        CareerGoals::Current = static_cast<std::int32_t>(i);
+        for (std::int32_t r : {0, 1}) {
+            CareerGoals::Ready = r;
+            ExpectFits(g, width, height,
+                       what + ", goal bar at rung " + std::to_string(i) + (r ? ", ready" : ""));
+        }
+    }
+    CareerGoals::Current = 3;
+    CareerGoals::Ready = 0;
+    ExpectFitsShown(g, width, height, {"GoalsPage"}, what + ", goals page");
+    using KestovaLib::Scripts::Localization::LocalizationManager;
+    g.W().Find("GoalCelebration").SetActive(true);
+    for (const CareerGoal& goal : ladder.Goals) {
+        g.W()
+            .Find("GoalCelebrationText")
+            .GetComponent<Engine::Text>()
+            ->SetText(LocalizationManager::Instance().ResolveFormat("goal.reached",
+                                                                    {ladder.Words(goal), "$100,000"}));
+        ExpectFits(g, width, height, what + ", celebration of " + goal.Key);
+    }
+    g.W().Find("GoalCelebration").SetActive(false);
+    CareerGoals::Current = current;
+    CareerGoals::Ready = ready;
+    Main::Energy = energy;
 }
 
 }  // namespace ScreenFit
