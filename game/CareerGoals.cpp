@@ -123,6 +123,13 @@ std::string CareerGoals::Words(const CareerGoal& goal) const {
 bool CareerGoals::DescribeNext(std::string& out) const {
     if (Current < 0 || static_cast<std::size_t>(Current) >= Goals.size()) return false;
     const CareerGoal& goal = Goals[static_cast<std::size_t>(Current)];
+    if (Ready == 1) {
+        NumberFormat::Buffer buf;
+        out = LocalizationManager::Instance().ResolveFormat(
+            "goal.reached",
+            {Words(goal), std::string(NumberFormat::Dollars(static_cast<long long>(goal.Reward), buf))});
+        return true;
+    }
     out = LocalizationManager::Instance().ResolveFormat(
         "morning.rung",
         {Words(goal), Figure(goal.Kind, std::min<std::int64_t>(Progress(goal.Kind), goal.Target)),
