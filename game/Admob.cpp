@@ -1,4 +1,5 @@
 #include "game/Admob.h"
+#include "game/CareerStats.h"
 
 #include "game/GameMath.h"
 #include "game/Main.h"
@@ -24,5 +25,7 @@ void Admob::ShowRewardedAd() { AdsManager::Instance().ShowRewardedAd(&Admob::Pay
 void Admob::PayReward(RewardedAdStatus status) {
     if (status != RewardedAdStatus::Success) return;
     Main::Money = GameMath::Add(Main::Money, Reward);
+    CareerStats::Earn(MoneySource::Ads, Reward);
+    CareerStats::CountAd();
     Main::SaveProgress();  // kept at once, with the rest of the day as it stands
 }

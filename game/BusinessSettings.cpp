@@ -1,4 +1,5 @@
 #include "game/BusinessSettings.h"
+#include "game/CareerStats.h"
 
 #include <string>
 
@@ -39,6 +40,7 @@ void BusinessSettings::NextDayBusiness() {
 
 void BusinessSettings::GetMoney() {
     Main::Money = GameMath::Add(Main::Money, BusinessBalance);
+    CareerStats::Earn(MoneySource::Business, BusinessBalance);
     BusinessBalance = 0;
     // The takings are paid once: the emptied balance is kept with the money it became.
     PlayerPrefs::SetInt("BusinessBalance", 0);
@@ -63,6 +65,7 @@ void BusinessSettings::BuyStaff(int SelectedStuff) {
     }
     if (Main::Money >= price) {
         Main::Money = GameMath::Add(Main::Money, -price);
+        CareerStats::Spend(price);
         *flag = 1;
         // The business is kept with the money it cost.
         PlayerPrefs::SetInt("CupOwned", CupOwned);

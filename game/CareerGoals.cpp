@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/BusinessSettings.h"
 #include "game/CarStore.h"
+#include "game/CareerStats.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
@@ -19,8 +20,8 @@
 using KestovaLib::Scripts::Localization::LocalizationManager;
 
 namespace {
-constexpr const char* kIndexKey = "GoalIndex";
-constexpr const char* kReadyKey = "GoalReady";
+constexpr const char* kIndexKey = SavedKeys::GoalIndex;
+constexpr const char* kReadyKey = SavedKeys::GoalReady;
 
 void SetActive(Engine::GameObject* o, bool active) {
     if (o && o->ActiveSelf() != active) o->SetActive(active);
@@ -69,6 +70,12 @@ std::int64_t CareerGoals::Progress(GoalKind kind) {
                    (BusinessSettings::ClothingOwned == 1);
         case GoalKind::Outfits:
             return SkinChanger::CurrentSkin > 0 ? SkinChanger::CurrentSkin : 0;
+        case GoalKind::Jobs:
+            return CareerStats::JobsWorked;
+        case GoalKind::Earned:
+            return CareerStats::TotalEarned();
+        case GoalKind::Hype:
+            return CareerStats::BestHype;
     }
     return 0;
 }
@@ -108,6 +115,7 @@ void CareerGoals::Claim() {
     if (Ready != 1 || Current < 0 || static_cast<std::size_t>(Current) >= Goals.size()) return;
     const CareerGoal& goal = Goals[static_cast<std::size_t>(Current)];
     Main::Money = GameMath::Add(Main::Money, goal.Reward);
+    CareerStats::Earn(MoneySource::Rewards, goal.Reward);
     Current = GameMath::Add(Current, 1);
     Ready = 0;
     // The reward and the next rung are written in the same frame: a crash keeps both or neither.

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 
 // What a rung of the ladder counts.
-enum class GoalKind { Streams, Followers, Money, Rating, Cars, Businesses, Outfits };
+enum class GoalKind { Streams, Followers, Money, Rating, Cars, Businesses, Outfits, Jobs, Earned, Hype };
 
 // One rung of the ladder: reach `Target` of its kind and the reward is paid.
 struct CareerGoal {

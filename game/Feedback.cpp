@@ -1,4 +1,5 @@
 #include "game/Feedback.h"
+#include "game/CareerStats.h"
 
 #include "engine/Application.h"
 #include "engine/PrefStore.h"
@@ -18,6 +19,7 @@ void Feedback::OpenPhone(int _menu) {
 
 void Feedback::GiveAFeedback() {
     Main::Money = GameMath::Add(Main::Money, Reward);
+    CareerStats::Earn(MoneySource::Rewards, Reward);
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
     Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);

@@ -1,6 +1,7 @@
 // The components that make the game answer every tap and give every day a goal.
 #include "engine/TypeRegistry.h"
 #include "game/CareerGoals.h"
+#include "game/CareerStats.h"
 #include "game/ChoiceMarks.h"
 #include "game/DayPlanner.h"
 #include "game/GameChoiceControls.h"
@@ -8,6 +9,7 @@
 #include "game/LockedJobNotice.h"
 #include "game/LongTapDescription.h"
 #include "game/RoomReactions.h"
+#include "game/RoomTrophies.h"
 #include "game/StreamReadiness.h"
 #include "game/TapFeedback.h"
 
@@ -22,13 +24,18 @@ void RegisterFeelTypes() {
                                                       {"Rating", GoalKind::Rating},
                                                       {"Cars", GoalKind::Cars},
                                                       {"Businesses", GoalKind::Businesses},
-                                                      {"Outfits", GoalKind::Outfits}});
+                                                      {"Outfits", GoalKind::Outfits},
+                                                      {"Jobs", GoalKind::Jobs},
+                                                      {"Earned", GoalKind::Earned},
+                                                      {"Hype", GoalKind::Hype}});
     TypeRegistry::Register<CareerGoals>("CareerGoals");
+    TypeRegistry::Register<CareerStats>("CareerStats");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
     TypeRegistry::Register<LockedJobNotice>("LockedJobNotice");
     TypeRegistry::Register<LongTapDescription>("LongTapDescription");
     TypeRegistry::Register<RoomReactions>("RoomReactions");
+    TypeRegistry::Register<RoomTrophies>("RoomTrophies");
     TypeRegistry::Register<StreamReadiness>("StreamReadiness");
     TypeRegistry::Register<TapFeedback>("TapFeedback");
 }

@@ -1,4 +1,5 @@
 #include "game/MyDonationsCom.h"
+#include "game/CareerStats.h"
 
 #include <string>
 #include <string_view>
@@ -67,7 +68,9 @@ void MyDonationsCom::Stream() {
 
 void MyDonationsCom::GetMoney() {
     if (Balance < MinWithdrawal) return;
-    Main::Money = GameMath::Add(Main::Money, static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision));
+    const std::int64_t paid = static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision);
+    Main::Money = GameMath::Add(Main::Money, paid);
+    CareerStats::Earn(MoneySource::Donations, paid);
     Balance = 0;
     PlayerPrefs::SetInt("Balance", 0);
     Main::SaveProgress();  // the emptied balance and the money it became land together

@@ -1,4 +1,5 @@
 #include "game/OnlineJob.h"
+#include "game/CareerStats.h"
 
 #include <algorithm>
 #include <string>
@@ -27,6 +28,8 @@ void OnlineJob::Work(const Job& job) {
     Main::Food = GameMath::Add(Main::Food, -job.food);
     Main::Energy -= job.energy;
     Main::Money = GameMath::Add(Main::Money, job.pay);
+    CareerStats::Earn(MoneySource::Jobs, job.pay);
+    CareerStats::CountJob();
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
     Engine::PlayerPrefs::SetInt("Rating", Rating);
     Main::SaveProgress();  // the pay, the food and energy spent and the rating land together

@@ -174,5 +174,60 @@ TEST(GoalLadder, ANewPlayerClimbsTheFirstThreeRungsOnceEachWithinFiveMinutes) {
     EXPECT_EQ(c.Finish(), 0);
 }
 
+// Every dollar that moved is in the career's stats by its source, and the stats page says so.
+TEST(CareerStatsProgram, TheStatsAddUpToTheMoneyThatMoved) {
+    Player c;
+    c.NewGame();
+    c.Tap("StreamButton");
+    c.Wait(0.6);
+    c.Tap("StartStreamButton");
+    c.Wait(1.0);
+    c.Tap("ChatLine0");  // some hype, so the stream's bonus is counted too
+    c.Wait(14.2);
+    c.Tap("CloseStreamButton");
+    c.Wait(0.6);
+    c.Collect();  // the first rung's reward
+    c.NextDay();
+    c.Work();
+    c.Collect();  // the second rung's reward
+    c.Tap("OpenFoodButton");
+    c.Wait(0.8);
+    c.Tap("BuyFood0");
+    c.Tap("CloseFoodButton");
+    c.Wait(0.6);
+
+    const json s = c.Statics();
+    const int earned = s["CareerStats.EarnedStreams"].get<int>() + s["CareerStats.EarnedJobs"].get<int>() +
+                       s["CareerStats.EarnedDonations"].get<int>() +
+                       s["CareerStats.EarnedBusiness"].get<int>() + s["CareerStats.EarnedAds"].get<int>() +
+                       s["CareerStats.EarnedRewards"].get<int>();
+    EXPECT_EQ(s["Main.Money"].get<int>(), 1000 + earned - s["CareerStats.Spent"].get<int>());
+    EXPECT_EQ(s["CareerStats.EarnedRewards"], 200);
+    EXPECT_EQ(s["CareerStats.EarnedJobs"], 250);
+    EXPECT_EQ(s["CareerStats.JobsWorked"], 1);
+    EXPECT_GT(s["CareerStats.Spent"].get<int>(), 0);
+    EXPECT_EQ(s["CareerStats.BestStreamMoney"], s["CareerStats.EarnedStreams"]);
+    EXPECT_EQ(s["CareerStats.BestHype"], 25);
+
+    // Kept as they happen: a crash loses none of it.
+    c.Crash();
+    const json prefs = c.Prefs();
+    EXPECT_EQ(Int(prefs, "StatEarnedJobs"), 250);
+    EXPECT_EQ(Int(prefs, "StatSpent"), s["CareerStats.Spent"].get<int>());
+    EXPECT_EQ(Int(prefs, "Money"), s["Main.Money"].get<int>());
+
+    // The page shows the same figures.
+    c.Continue();
+    c.Tap("OpenStatsButton");
+    c.Wait(0.8);
+    EXPECT_EQ(c.Text("StatLine0"), "Days played: 2");
+    EXPECT_EQ(c.Text("StatLine3"), "Jobs worked: 1");
+    EXPECT_EQ(c.Text("StatLine7"), "From jobs: $250");
+    EXPECT_EQ(c.Text("Achievement0Mark"), "✅");
+    EXPECT_EQ(c.Text("Achievement1Mark"), "🔒");
+    c.Tap("CloseStatsButton");
+    EXPECT_EQ(c.Finish(), 0);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -231,6 +231,11 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
             Tap(*p, std::string("Close") + page + "Button");
             Wait(*p, 1);
         }
+        Tap(*p, "OpenStatsButton");
+        Wait(*p, 1);
+        check.Check("Stats", {"/CareerCard"});
+        Tap(*p, "CloseStatsButton");
+        Wait(*p, 1);
         Tap(*p, "OpenBrowserButton");
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
@@ -250,7 +255,7 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 3);
         EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
         check.Check("menu, saved", {"/Canvas/Buttons"});
-        EXPECT_EQ(check.checked, 19);
+        EXPECT_EQ(check.checked, 20);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/BusinessSettings.h"
 #include "game/CareerGoals.h"
+#include "game/CareerStats.h"
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
 #include "game/OnlineJob.h"
@@ -21,6 +22,17 @@ namespace ScreenFit {
 
 // Figures of a grown career, the widest the labels commonly show.
 inline void GrowCareer() {
+    CareerStats::EarnedStreams = 1234567;
+    CareerStats::EarnedJobs = 1234567;
+    CareerStats::EarnedDonations = 1234567;
+    CareerStats::EarnedBusiness = 1234567;
+    CareerStats::EarnedAds = 1234567;
+    CareerStats::EarnedRewards = 1234567;
+    CareerStats::Spent = 12345678;
+    CareerStats::JobsWorked = 1234;
+    CareerStats::AdsWatched = 1234;
+    CareerStats::BestStreamMoney = 123456;
+    CareerStats::BestStreamFollowers = 123456;
     Main::Money = 1234567;
     Main::Followers = 123456;
     MyDonationsCom::Balance = 123456;
