@@ -1,6 +1,7 @@
 #include "game/Admob.h"
 #include "game/CareerStats.h"
 
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "lib/ads/AdsManager.h"
@@ -24,8 +25,10 @@ void Admob::ShowRewardedAd() { AdsManager::Instance().ShowRewardedAd(&Admob::Pay
 
 void Admob::PayReward(RewardedAdStatus status) {
     if (status != RewardedAdStatus::Success) return;
+    const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
-    CareerStats::Earn(MoneySource::Ads, Reward);
+    DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
+    CareerStats::Earn(MoneySource::Ads, static_cast<std::int64_t>(Main::Money) - before);
     CareerStats::CountAd();
     Main::SaveProgress();  // kept at once, with the rest of the day as it stands
 }

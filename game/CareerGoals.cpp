@@ -8,6 +8,7 @@
 #include "game/BusinessSettings.h"
 #include "game/CarStore.h"
 #include "game/CareerStats.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
@@ -116,6 +117,7 @@ void CareerGoals::Claim() {
     const CareerGoal& goal = Goals[static_cast<std::size_t>(Current)];
     Main::Money = GameMath::Add(Main::Money, goal.Reward);
     CareerStats::Earn(MoneySource::Rewards, goal.Reward);
+    DayPlanner::CountIncome(goal.Reward);
     Current = GameMath::Add(Current, 1);
     Ready = 0;
     // The reward and the next rung are written in the same frame: a crash keeps both or neither.

@@ -125,7 +125,9 @@ void CareerStats::Show() {
     for (std::size_t i = 0; i < Achievements.size(); ++i) {
         const CareerGoal& a = Achievements[i];
         if (i < AchievementNames.size() && AchievementNames[i])
-            AchievementNames[i]->SetText(texts.Resolve(a.Key));
+            AchievementNames[i]->SetText(texts.ResolveFormat(
+                a.Key, {a.Kind == GoalKind::Earned || a.Kind == GoalKind::Money ? Dollars(a.Target)
+                                                                                : Count(a.Target)}));
         if (i < AchievementMarks.size() && AchievementMarks[i])
             AchievementMarks[i]->SetText(CareerGoals::Progress(a.Kind) >= a.Target ? "✅" : "🔒");
     }

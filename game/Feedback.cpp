@@ -3,6 +3,7 @@
 
 #include "engine/Application.h"
 #include "engine/PrefStore.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -18,8 +19,10 @@ void Feedback::OpenPhone(int _menu) {
 }
 
 void Feedback::GiveAFeedback() {
+    const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
-    CareerStats::Earn(MoneySource::Rewards, Reward);
+    DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
+    CareerStats::Earn(MoneySource::Rewards, static_cast<std::int64_t>(Main::Money) - before);
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
     Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);

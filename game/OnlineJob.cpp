@@ -6,6 +6,7 @@
 
 #include "engine/PrefStore.h"
 #include "game/ActionLog.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
@@ -30,7 +31,9 @@ void OnlineJob::Work(const Job& job) {
     Main::Money = GameMath::Add(Main::Money, job.pay);
     CareerStats::Earn(MoneySource::Jobs, job.pay);
     CareerStats::CountJob();
+    const std::int32_t ratingBefore = Rating;
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
+    DayPlanner::CountJob(job.pay, Rating - ratingBefore);
     Engine::PlayerPrefs::SetInt("Rating", Rating);
     Main::SaveProgress();  // the pay, the food and energy spent and the rating land together
 }

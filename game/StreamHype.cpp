@@ -1,5 +1,6 @@
 #include "game/StreamHype.h"
 #include "game/CareerStats.h"
+#include "game/DayPlanner.h"
 
 #include <algorithm>
 
@@ -179,6 +180,7 @@ void StreamHype::CreditHype() {
     Main::Followers = GameMath::Add(Main::Followers, followers);
     Main::Money = GameMath::Add(Main::Money, money);
     CareerStats::Earn(MoneySource::Streams, money);
+    DayPlanner::CountIncome(money);
     Main::SaveProgress();
 }
 
