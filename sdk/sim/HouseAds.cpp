@@ -77,8 +77,10 @@ const std::string& HouseAds::Text(const std::string& key, const std::string& lan
 
 HouseAds HouseAds::Load(const std::string& path) {
     if (path.empty() || !std::filesystem::exists(path)) return BuiltIn();
-    const std::string file = FileName(path);
-    const Engine::Json doc = ReadJsonFile(path);
+    return FromJson(ReadJsonFile(path), FileName(path));
+}
+
+HouseAds HouseAds::FromJson(const Engine::Json& doc, const std::string& file) {
     if (!doc.is_object()) Fail(file, "(top)", "expected an object");
     HouseAds out;
     if (!doc.contains("ads") || !doc["ads"].is_array() || doc["ads"].empty())
