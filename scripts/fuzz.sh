@@ -18,7 +18,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(scene locale automation ads consent)
+[ ${#targets[@]} -gt 0 ] || targets=(scene locale automation vast ads consent)
 # The fuzz targets need clang and its libFuzzer runtime besides the usual.
 scripts/deps.sh clang-14 libclang-rt-14-dev
 
@@ -52,6 +52,7 @@ if seed automation; then
     printf '%s' "$line" > "$work/seeds-automation/seed-$n"
   done < fuzz/seeds/automation.txt
 fi
+if seed vast; then cp tests/data/vast/*.xml "$work/seeds-vast/"; fi
 if seed ads; then cp assets/ads/network.json assets/ads/house_ads.json "$work/seeds-ads/"; fi
 if seed consent; then printf '{"choice": "Accepted"}\n' > "$work/seeds-consent/accepted"; fi
 
