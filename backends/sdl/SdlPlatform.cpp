@@ -55,6 +55,7 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
 
 SdlPlatform::~SdlPlatform() {
     _draw.reset();
+    if (_target) SDL_DestroyTexture(_target);
     _fonts.reset();
     if (_ttf) TTF_Quit();
     SDL_DestroyRenderer(_renderer);
@@ -137,6 +138,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             _shown.Forget();
+            _targetLost = true;
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
@@ -289,18 +291,39 @@ void SdlPlatform::PumpInput() {
     }
 }
 
+bool SdlPlatform::KeepTarget(int width, int height) {
+    if (_target && !_targetLost && _targetW == width && _targetH == height) return true;
+    if (_target) SDL_DestroyTexture(_target);
+    _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    _targetW = width, _targetH = height;
+    _targetLost = false;
+    _shown.Forget();  // a new texture holds nothing yet
+    if (!_target) return false;
+    SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 void SdlPlatform::Present(const DrawList* list) {
     if (_background) {  // nobody sees it
         _shown.Forget();
         return;
     }
     if (list) {
-        // An unchanged frame is already on show: the frame still keeps its rate, at no cost.
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(_renderer, &w, &h);
-        if (_shown.Same(*list, w, h)) return Pace(false);
-        _draw->Render(*list);
-        _shown.Remember(*list, w, h);
+        if (!KeepTarget(w, h)) {
+            // No texture to draw into: the whole frame straight into the window, every frame.
+            _draw->Render(*list);
+        } else {
+            // An unchanged frame is already on show: the frame still keeps its rate, at no cost.
+            _shown.Compare(*list, w, h, *_draw);
+            if (!_shown.Changed()) return Pace(false);
+            SDL_SetRenderTarget(_renderer, _target);
+            _draw->Render(*list, _shown);
+            SDL_SetRenderTarget(_renderer, nullptr);
+            SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+            _shown.Shown();
+        }
     } else {
         _shown.Forget();
         SDL_SetRenderDrawColor(_renderer, DrawListRenderer::BackdropR, DrawListRenderer::BackdropG,
