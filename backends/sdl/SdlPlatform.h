@@ -16,6 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Engine::Sdl {
 
@@ -94,6 +95,9 @@ private:
     SDL_Texture* _target = nullptr;
     int _targetW = 0, _targetH = 0;
     bool _targetLost = false;
+    // Drawn by SDL's software renderer straight into the window's pixels, which it keeps.
+    bool _direct = false;
+    std::vector<SDL_Rect> _sent;
     std::uint64_t _presents = 0;
     SdlAudio _audio;
     bool _ttf = false;
