@@ -315,6 +315,17 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Whether the page found a newer build than the one this browser ran last (index.html).
+  sc_build_updated: function() { return window.streamerCareer && window.streamerCareer.updated ? 1 : 0; },
+  // A line the game shows, for a screen reader: the page's polite live region reads it out. The
+  // same line again is set anew so it is read again.
+  sc_announce: function(ptr) {
+    var region = document.getElementById('said');
+    if (!region) return;
+    var text = UTF8ToString(ptr);
+    if (region.textContent === text) region.textContent = '';
+    region.textContent = text;
+  },
   sc_now_ms: function() { return performance.now(); },
   sc_utc_ms: function() { return Date.now(); },
 
