@@ -336,7 +336,11 @@ mergeInto(LibraryManager.library, {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
 
+  // The start's steps, for the page's loading screen (index.html).
+  sc_started: function(stage) { if (window.scStarted) window.scStarted(stage); },
+
   sc_fatal: function(ptr) {
+    if (window.scLoadingDone) window.scLoadingDone();
     var el = document.getElementById('status');
     if (el) { el.textContent = 'The game stopped: ' + UTF8ToString(ptr); el.style.display = 'block'; }
   },
