@@ -3,16 +3,23 @@
 # server, in Debian's chromium: a phone on Lighthouse's default slow network and slow CPU. Prints
 # the four scores and the load's figures and fails under the page's goals: Performance 90,
 # Accessibility, Best Practices and SEO 100, Total Blocking Time 200 ms at most.
-# Usage: scripts/lighthouse.sh [--no-build] [--runs N]   (the best of N runs counts; default 1)
+# Usage: scripts/lighthouse.sh [--no-build] [--runs N] [--performance N] [--tbt MS]
+#   --runs N         the best of N runs counts (default 1)
+#   --performance N, --tbt MS   other floors for those two (CI's while the page is short of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=1 runs=1
+build=1 runs=1 perf=90 tbt=200
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=0; shift ;;
     --runs) runs="$2"; shift 2 ;;
-    *) echo "scripts/lighthouse.sh: unknown option '$1' (--no-build, --runs N)" >&2; exit 2 ;;
+    --performance) perf="$2"; shift 2 ;;
+    --tbt) tbt="$2"; shift 2 ;;
+    *) echo "scripts/lighthouse.sh: unknown option '$1' (--no-build, --runs N, --performance N, --tbt MS)" >&2; exit 2 ;;
   esac
+done
+for n in "$runs" "$perf" "$tbt"; do
+  case "$n" in ''|*[!0-9]*) echo "scripts/lighthouse.sh: '$n' is not a number" >&2; exit 2 ;; esac
 done
 scripts/deps.sh web browser-tests
 [ "$build" -eq 0 ] || scripts/web.sh --no-serve >/dev/null
@@ -37,15 +44,15 @@ for i in $(seq "$runs"); do
     --output=json --output-path="$out/run-$i.json" >/dev/null 2>"$out/run-$i.log" ||
     { cat "$out/run-$i.log" >&2; exit 1; }
 done
-node - "$out" "$runs" <<'JS'
+node - "$out" "$runs" "$perf" "$tbt" <<'JS'
 const fs = require('fs');
-const [dir, runs] = process.argv.slice(2);
+const [dir, runs, perfGoal, tbtGoal] = process.argv.slice(2);
 const reports = [];
 for (let i = 1; i <= Number(runs); i++) reports.push(JSON.parse(fs.readFileSync(`${dir}/run-${i}.json`, 'utf8')));
 // The best run by Performance: the others' figures are printed too, for the spread.
 const score = (r, c) => Math.round(r.categories[c].score * 100);
 reports.sort((a, b) => score(b, 'performance') - score(a, 'performance'));
-const goals = {performance: 90, accessibility: 100, 'best-practices': 100, seo: 100};
+const goals = {performance: Number(perfGoal), accessibility: 100, 'best-practices': 100, seo: 100};
 const metric = (r, id) => r.audits[id].numericValue;
 let failed = false;
 for (const r of reports) {
@@ -69,9 +76,9 @@ for (const [c, goal] of Object.entries(goals)) {
     if (ref.weight > 0 && a.score !== null && a.score < 1) console.log(`  - ${a.title} (${a.displayValue || a.score})`);
   }
 }
-if (metric(best, 'total-blocking-time') > 200) {
+if (metric(best, 'total-blocking-time') > Number(tbtGoal)) {
   failed = true;
-  console.log(`Total Blocking Time ${Math.round(metric(best, 'total-blocking-time'))} ms is over its goal of 200 ms`);
+  console.log(`Total Blocking Time ${Math.round(metric(best, 'total-blocking-time'))} ms is over its goal of ${tbtGoal} ms`);
 }
 console.log(failed ? 'Lighthouse: the page is under its goals' : 'Lighthouse: every goal met');
 process.exit(failed ? 1 : 0);

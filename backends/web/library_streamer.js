@@ -71,6 +71,8 @@ mergeInto(LibraryManager.library, {
       // Touches reach us as pointer events; keep the browser from scrolling or zooming on them.
       c.addEventListener('touchstart', function(e) { e.preventDefault(); }, {passive: false});
       c.addEventListener('touchmove', function(e) { e.preventDefault(); }, {passive: false});
+      // Safari's own pinch gesture, which it sends beside the touches.
+      document.addEventListener('gesturestart', function(e) { e.preventDefault(); }, {passive: false});
       if (SC.input) {
         SC.input.value = SC.SENTINEL;
         SC.input.addEventListener('input', function(e) { if (!e.isComposing) SC.flushTyped(); });

@@ -280,6 +280,8 @@ test('a stored save that cannot be read is set aside with an error line and the 
   await g.shows('NewGameCaption', 'Nueva partida');
   const refused = (await g.ask({op: 'log'})).lines.filter((l) => l.level === 'error');
   assert.ok(refused.some((l) => l.text.includes('Could not save preferences')), JSON.stringify(refused));
+  // The notice speaks of the browser's storage, not of a file on a disk.
+  await g.shows('SaveNoticeText', 'No se puede guardar el progreso: el almacenamiento del navegador está lleno.');
   await g.page.evaluate(() => { Storage.prototype.setItem = Storage.prototype.realSetItem; });
   await g.until('the pending change to be stored', () => g.page.evaluate(() => {
     const v = JSON.parse(localStorage.getItem('streamer-career.prefs')).values;
@@ -407,6 +409,36 @@ test('installable: the manifest and its icons, the host\'s headers, the worker c
   });
   assert.equal(kept.names.length, 1);
   for (const f of files.filter((f) => /\.[0-9a-f]{10}\./.test(f))) assert.ok(kept.files.includes(new URL(f).pathname), f);
+});
+
+test('a screen reader follows the canvas: its role and name, the game\'s lines read out; a pinch does not zoom', async (g, url) => {
+  await g.open(url);
+  const canvas = await g.page.evaluate(() => ({role: Module.canvas.getAttribute('role'),
+                                               name: Module.canvas.getAttribute('aria-label')}));
+  assert.deepEqual(canvas, {role: 'application', name: 'Streamer Career'});
+  await g.answerConsent();
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  // From here the automation runs the frames: each line is read out in the frame that shows it.
+  const said = () => g.page.evaluate(() => {
+    const r = document.getElementById('said');
+    return {live: r.getAttribute('aria-live'), text: r.textContent};
+  });
+  for (const r of [{op: 'tap', target: 'NewGameButton'}, {op: 'type', target: 'ChannelNameInput', text: 'Voz'},
+                   {op: 'tap', target: 'StartGameButton'}, {op: 'frames', count: 2}, {op: 'tap', target: 'SaveButton'},
+                   {op: 'frames', count: 2}])
+    await g.ask(r);
+  assert.deepEqual(await said(), {live: 'polite', text: 'Guardado ✓'});
+  await g.ask({op: 'tap', target: 'NextDayButton'});
+  await g.ask({op: 'wait', seconds: 3});
+  assert.equal((await g.get('MorningCard')).visible, true);
+  assert.ok((await said()).text.includes(await g.text('MorningGoal')), (await said()).text);
+
+  // Two fingers spreading on the game: the game has them, the page stays at its scale.
+  const cdp = await g.page.context().newCDPSession(g.page);
+  await cdp.send('Input.synthesizePinchGesture', {x: 195, y: 420, scaleFactor: 2.5, gestureSourceType: 'touch'});
+  await g.page.waitForTimeout(300);
+  assert.equal(await g.page.evaluate(() => window.visualViewport.scale), 1);
 });
 
 // Waits for the worker to keep the build and take the page (one reload), as a second visit does.
