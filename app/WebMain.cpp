@@ -216,8 +216,9 @@ void StartStep(void* arg) {
                 return;
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        sc_fatal(e.what());
+        const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
+        std::fprintf(stderr, "error: %s\n", why.c_str());
+        sc_fatal(why.c_str());
         return;
     }
     sc_started(0);
