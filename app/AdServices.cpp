@@ -21,6 +21,7 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     settings.syncWorker = headless;
     Sdk::Consent::SimulatedConsentSettings consent = Sdk::Consent::SimulatedConsentSettings::FromFile(file);
     consent.storePath = Sdk::Consent::SimulatedConsentSettings::StorePathFor(prefsPath);
+    consent.vendorListPath = settings.assetsDir + "/ads/vendor-list.json";
 
     _network = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
     _network->Attach(runtime);
@@ -66,6 +67,13 @@ AdServices::~AdServices() {
 }
 
 void AdServices::EndOfFrame() {
+#ifndef __EMSCRIPTEN__
+    // The consent answer travels with every tag request: handed over again whenever it changes.
+    if (const std::uint64_t g = _consent->SignalGeneration(); g != _privacyGeneration) {
+        _privacyGeneration = g;
+        _vast->SetPrivacy(_consent->GdprApplies(), _consent->TcString());
+    }
+#endif
     const std::string& current = KestovaLib::Scripts::Localization::LocalizationManager::CurrentLanguage();
     if (current == _language) return;
     _language = current;
