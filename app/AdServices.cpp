@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "engine/Input.h"
 #include "lib/localization/LocalizationManager.h"
 
@@ -67,13 +70,28 @@ AdServices::~AdServices() {
 }
 
 void AdServices::EndOfFrame() {
-#ifndef __EMSCRIPTEN__
-    // The consent answer travels with every tag request: handed over again whenever it changes.
+    // The consent answer as the standard signal, handed on whenever it changes: to every tag
+    // request of the VAST network, and in the page to its __tcfapi (backends/web/tcf), which
+    // encodes the answer again with the framework's own library.
     if (const std::uint64_t g = _consent->SignalGeneration(); g != _privacyGeneration) {
         _privacyGeneration = g;
-        _vast->SetPrivacy(_consent->GdprApplies(), _consent->TcString());
-    }
+        const bool gdprApplies = _consent->GdprApplies();
+        const std::string tcString = _consent->TcString();
+#ifndef __EMSCRIPTEN__
+        _vast->SetPrivacy(gdprApplies, tcString);
+#else
+        const char* choice = Sdk::Consent::ToString(_consent->GetConsentChoice());
+        // The object's commas sit inside parentheses, where the macro does not split its code;
+        // its $0..$2 are the macro's own names for the arguments.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+        EM_ASM((window.streamerCareerConsentSignal =
+                    ({tcString : UTF8ToString($0), gdprApplies : !!$1, choice : UTF8ToString($2)}));
+               (window.streamerCareerConsentChanged && window.streamerCareerConsentChanged()),
+               tcString.c_str(), gdprApplies ? 1 : 0, choice);
+#pragma clang diagnostic pop
 #endif
+    }
     const std::string& current = KestovaLib::Scripts::Localization::LocalizationManager::CurrentLanguage();
     if (current == _language) return;
     _language = current;
