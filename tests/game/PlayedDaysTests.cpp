@@ -264,3 +264,4 @@ TEST(PlayedDays, AfterATurnTheOldLayoutShowsWholeUntilTheNewOneIsTaken) {
 }
 
 }  // namespace
+
