@@ -19,6 +19,7 @@
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/web/WebPlatform.h"
+#include "backends/web/WebSaveStore.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -85,7 +86,8 @@ bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
 
 struct Game {
     explicit Game(const PageOptions& o)
-        : prefs(o.automation ? ":memory:" : Engine::PrefStore::DefaultPath(nullptr, nullptr)),
+        : prefs(std::make_unique<Engine::Web::WebSaveStore>(
+              o.automation ? ":memory:" : Engine::Web::WebSaveStore::kDefaultKey)),
           drivenFromStart(DriveFromStart(platform, o.automation)) {}
     Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
