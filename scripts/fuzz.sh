@@ -16,7 +16,7 @@ cmake --build --preset fuzz
 work=build/fuzz/run
 findings=build/fuzz/findings
 rm -rf "$work"
-mkdir -p "$work/scene" "$work/locale" "$work/automation" "$findings"
+mkdir -p "$work/scene" "$work/locale" "$work/automation" "$work/snapshot" "$findings"
 
 # Seeds: the game's own data. Part files are single objects, so each is wrapped as a scene.
 for f in assets/scenes/*.json assets/templates/*.json; do cp "$f" "$work/scene/"; done
@@ -29,9 +29,10 @@ while IFS= read -r line; do
   n=$((n + 1))
   printf '%s' "$line" > "$work/automation/seed-$n"
 done < fuzz/seeds/automation.txt
+cp fuzz/seeds/snapshot/* "$work/snapshot/"
 
 status=0
-for target in scene locale automation; do
+for target in scene locale automation snapshot; do
   log="$work/$target.log"
   echo "== fuzz_$target: ${seconds}s"
   # One input may take a while under the sanitizers; none may take 10 s.

@@ -84,7 +84,8 @@ std::string EncodeSnapshot(const PrefMap& values) {
 DecodedSnapshot DecodeSnapshot(std::string_view text) {
     DecodedSnapshot out;
     nlohmann::json snapshot = nlohmann::json::parse(text, nullptr, false);
-    out.readable = !snapshot.is_discarded() && snapshot.is_object() && snapshot.value("format", "") == kFormat &&
+    out.readable = !snapshot.is_discarded() && snapshot.is_object() && snapshot.contains("format") &&
+                   snapshot["format"].is_string() && snapshot["format"] == kFormat &&
                    snapshot.contains("values") && snapshot["values"].is_object();
     if (!out.readable) return out;
     // A value that cannot be read is set aside with its key, never dropped; the others load.
@@ -94,7 +95,9 @@ DecodedSnapshot DecodeSnapshot(std::string_view text) {
         const bool keyOk = DecodeKey(encodedKey, key);
         std::string s;
         if (keyOk && v.is_object() && v.size() == 1 && v.contains("int") && v["int"].is_number_integer() &&
-            v["int"].get<std::int64_t>() >= INT32_MIN && v["int"].get<std::int64_t>() <= INT32_MAX)
+            (v["int"].is_number_unsigned()
+                 ? v["int"].get<std::uint64_t>() <= INT32_MAX
+                 : v["int"].get<std::int64_t>() >= INT32_MIN && v["int"].get<std::int64_t>() <= INT32_MAX))
             out.values[key] = PrefSlot{static_cast<std::int32_t>(v["int"].get<std::int64_t>())};
         else if (keyOk && v.is_object() && v.size() == 1 && v.contains("string") && Decode(v["string"], s))
             out.values[key] = PrefSlot{s};
