@@ -11,7 +11,8 @@
 // once a day into the business balance, which the player collects into the main money.
 class BusinessSettings : public Engine::MonoBehaviour {
 public:
-    // Saved under their own names, all four at once, only by the day step.
+    // Saved under their own names: all four by the day step, the balance again when it is
+    // collected, and the owned flags together with the money that bought them.
     static inline std::int32_t BusinessBalance = 0;
     static inline std::int32_t CupOwned = 0;
     static inline std::int32_t HatOwned = 0;

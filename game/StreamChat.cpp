@@ -11,6 +11,7 @@ void StreamChat::Start() { NewComment(); }
 void StreamChat::NewComment() {
     Random1 = Engine::Random::Range(0, NicknameDraw);
     Random2 = Engine::Random::Range(0, CommentDraw);
+    ++_linesShown;
     // Viewers write what they like: their names and words are shown as they are.
     if (_followers) _followers->SetLiteralText(FollowerNickname[static_cast<std::size_t>(Random1)]);
     // A comment of the scene is a key of the table where it has one, so viewers chat in the

@@ -25,6 +25,8 @@ public:
 
     std::int32_t ShownNickname() const { return Random1; }
     std::int32_t ShownComment() const { return Random2; }
+    // How many lines the chat has posted, so a line that comes twice still counts as new.
+    std::int32_t LinesShown() const { return _linesShown; }
 
     static void Describe(Engine::TypeInfo<StreamChat>& t);
 
@@ -36,4 +38,5 @@ private:
     std::int32_t Random1 = 0;
     std::int32_t Random2 = 0;
     float Timer = 0;
+    std::int32_t _linesShown = 0;
 };

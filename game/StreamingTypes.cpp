@@ -5,6 +5,7 @@
 #include "game/MyDonationsCom.h"
 #include "game/PhoneScript.h"
 #include "game/StreamChat.h"
+#include "game/StreamHype.h"
 #include "game/StreamsSettings.h"
 
 // The components of a stream: the stream menu, the game choice, the live audience and chat, the
@@ -15,6 +16,7 @@ void RegisterStreamingTypes() {
     TypeRegistry::Register<GameSelection>("GameSelection");
     TypeRegistry::Register<PhoneScript>("PhoneScript");
     TypeRegistry::Register<StreamChat>("StreamChat");
+    TypeRegistry::Register<StreamHype>("StreamHype");
     TypeRegistry::Register<MyDonationsCom>("MyDonationsCom");
     TypeRegistry::Register<GameVideo>("GameVideo");
 }

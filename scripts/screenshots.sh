@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays through the game by script and writes a screenshot of every screen into docs/screenshots/:
+# Plays through the game by script and writes a screenshot of every screen into build/screenshots/:
 # upright, sideways and in a wide desktop window, each in English, Spanish and Russian.
 # Usage: scripts/screenshots.sh [program] [view...]   (default: the release build, every view)
 #   views: upright (540 x 960), sideways (960 x 540, the phone turned), wide (1600 x 900)
@@ -9,7 +9,7 @@ program="${1:-build/release/app/streamer-career}"
 shift || true
 views=("$@")
 [ ${#views[@]} -gt 0 ] || views=(upright sideways wide)
-out=docs/screenshots
+out=build/screenshots
 
 shot() { printf '{"op":"screenshot","file":"%s/%s.png"}\n' "$dir" "$1"; }
 tap() { printf '{"op":"tap","target":"%s"}\n' "$1"; }

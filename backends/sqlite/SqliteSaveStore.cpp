@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/PrivateFile.h"
 
 namespace Engine::Sqlite {
 namespace {
@@ -104,15 +105,16 @@ bool MoveAside(const std::string& path, std::string& moved, std::string& why) {
     for (int n = 1; n < 10000; ++n) {
         std::string target = path + ".damaged-" + std::to_string(n);
         if (Exists(target) || Exists(target + "-wal") || Exists(target + "-shm")) continue;
-        if (std::rename(path.c_str(), target.c_str()) != 0) {
-            why = ErrnoText();
-            return false;
-        }
+        // Never over a name someone took meanwhile (a link planted there included).
+        const auto result = PrivateFile::MoveToFreeName(path, target, why);
+        if (result == PrivateFile::MoveResult::Taken) continue;
+        if (result == PrivateFile::MoveResult::Failed) return false;
         moved = target;
         for (const char* suffix : {"-wal", "-shm"}) {
             std::string from = path + suffix;
-            if (Exists(from) && std::rename(from.c_str(), (target + suffix).c_str()) != 0) {
-                why = "moved " + target + " but not " + from + ": " + ErrnoText();
+            if (Exists(from) &&
+                PrivateFile::MoveToFreeName(from, target + suffix, why) != PrivateFile::MoveResult::Ok) {
+                why = "moved " + target + " but not " + from + (why.empty() ? "" : ": " + why);
                 return false;
             }
         }

@@ -8,10 +8,10 @@
 // Threads. Every completion and every event below may be delivered on a thread of the service's
 // own (its worker), some time after the call that caused it — never inside that call. Handlers
 // must therefore only store results into atomics or a mutex-guarded slot that the main thread
-// reads in its frame step (design.md, "Conventions"). Every operation of this header may be
-// called from any thread (the Parts call `LoadRewardedAd` from a close handler and a banner's
-// `Show` from its loaded handler); whatever touches the scene (drawing the full-screen ad, the
-// banner) the service itself does later on the main thread.
+// reads in its frame step, since only the main thread touches the scene. Every operation of this
+// header may be called from any thread (the ads library calls `LoadRewardedAd` from a close
+// handler and a banner's `Show` from its loaded handler); whatever touches the scene (drawing
+// the full-screen ad, the banner) the service itself does later on the main thread.
 //
 // Lifetime. Ad objects and banner views are shared: the service keeps its own reference while a
 // load, show or event is pending, so a caller may drop its reference at any time. `Destroy` ends
@@ -33,7 +33,7 @@ namespace Sdk::Ads {
 // ---- plain values ----------------------------------------------------------------------------
 
 // An error of a load or of a show. `GetMessage` is the error's message ("No fill."); `ToString`
-// is its full text form, the one the Parts call "the error's text".
+// is its full text form, the one the ads library logs as "the error's text".
 class AdError {
 public:
     AdError() = default;
@@ -96,7 +96,7 @@ struct Reward {
     double Amount = 0;  // 1
 };
 
-// What initialization reports. The Parts do not examine it.
+// What initialization reports. The ads library does not examine it.
 struct InitializationStatus {
     bool Ready = true;
     std::string Description;  // "SimulatedAdNetwork ready"

@@ -27,7 +27,8 @@ public:
         _handlers.emplace_back(++_next, std::move(handler));
         return _next;
     }
-    // `+=` reads like the event syntax of the Parts: `ad->OnAdClicked += [this] { ... };`
+    // `+=` reads like the event syntax the library was written for:
+    // `ad->OnAdClicked += [this] { ... };`
     Event& operator+=(Handler handler) {
         Add(std::move(handler));
         return *this;

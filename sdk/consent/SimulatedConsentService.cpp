@@ -1,11 +1,10 @@
 #include "sdk/consent/SimulatedConsentService.h"
 
-#include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "engine/Log.h"
+#include "sdk/consent/SimulatedConsentStore.h"
 #include "sdk/sim/HouseAds.h"
 #include "sdk/sim/OverlayKit.h"
 
@@ -63,43 +62,20 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
     std::uint64_t key = 0;
     int forms = 0;
 
-    // The stored answer: {"choice": "Accepted"}. A file we cannot read is reported and ignored:
-    // the worst that happens is that the form is asked again.
+    bool stored = false;  // the answer on record is kept in its file (or, in memory, for this run)
+
     void LoadStoreLocked() {
-        if (settings.storePath == ":memory:" || !std::filesystem::exists(settings.storePath)) return;
-        try {
-            const auto doc = Sim::ReadJsonFile(settings.storePath);
-            const auto c = doc.value("choice", std::string());
-            if (c == "Accepted")
-                choice = ConsentChoice::Accepted;
-            else if (c == "Declined")
-                choice = ConsentChoice::Declined;
-            if (choice != ConsentChoice::None) status = ConsentStatus::Obtained;
-        } catch (const std::exception& e) {
-            Engine::Log::Error(std::string("consent store ") + settings.storePath + " ignored: " + e.what());
+        if (auto answer = LoadAnswer(settings.storePath)) {
+            choice = answer->choice;
+            status = ConsentStatus::Obtained;
+            stored = true;
         }
     }
     void SaveStoreLocked() {
-        if (settings.storePath == ":memory:") return;
-        std::error_code ec;
-        if (choice == ConsentChoice::None) {
-            std::filesystem::remove(settings.storePath, ec);
-            return;
-        }
-        const std::string tmp = settings.storePath + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            out << "{\"choice\": \"" << ToString(choice) << "\"}\n";
-            if (!out) {
-                Engine::Log::Error("consent store " + settings.storePath + " could not be written");
-                return;
-            }
-        }
-        ::chmod(tmp.c_str(), 0600);
-        std::filesystem::rename(tmp, settings.storePath, ec);
-        if (ec)
-            Engine::Log::Error("consent store " + settings.storePath +
-                               " could not be written: " + ec.message());
+        if (choice == ConsentChoice::None)
+            stored = !ForgetAnswer(settings.storePath);  // one left behind still answers next time
+        else
+            stored = SaveAnswer(settings.storePath, {choice});
     }
 
     void Answer(ConsentChoice answer);  // main thread: a tap on the form
@@ -208,7 +184,7 @@ void SimulatedConsentService::SetUpdateError(std::string error) {
 ConsentState SimulatedConsentService::State() const {
     std::lock_guard lock(_impl->m);
     return {_impl->status,        _impl->choice,      _impl->settings.region,
-            _impl->formAvailable, _impl->formShowing, _impl->choice != ConsentChoice::None};
+            _impl->formAvailable, _impl->formShowing, _impl->stored};
 }
 
 bool SimulatedConsentService::TapAccept() {

@@ -46,7 +46,7 @@ struct ConsentState {
     Region region = Region::Eea;
     bool formAvailable = false;
     bool formShowing = false;
-    bool stored = false;  // an answer is kept in the store
+    bool stored = false;  // the answer is kept (false when its file could not be written)
 };
 
 class SimulatedConsentService final : public ConsentService {

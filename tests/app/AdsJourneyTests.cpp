@@ -3,6 +3,7 @@
 // consent form on a first start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -180,6 +181,7 @@ TEST_F(AdsJourney, TheConsentFormShowsOnTheFirstStartAndItsAnswerIsKept) {
         json c = Ok(*p, {{"op", "consent"}});
         EXPECT_EQ(c["status"], "Obtained");
         EXPECT_EQ(c["choice"], "Declined");
+        EXPECT_TRUE(c["stored"].get<bool>());
         EXPECT_FALSE(c["formShowing"].get<bool>());
         // A new game erases the game's keys, not the answer.
         Tap(*p, "NewGameButton");
@@ -194,6 +196,18 @@ TEST_F(AdsJourney, TheConsentFormShowsOnTheFirstStartAndItsAnswerIsKept) {
     EXPECT_FALSE(c["formShowing"].get<bool>());
     EXPECT_EQ(c["status"], "Obtained");
     EXPECT_EQ(c["choice"], "Declined");
+}
+
+TEST_F(AdsJourney, AnAnswerThatCannotBeKeptIsReportedAsNotStored) {
+    // A folder where the answer's file goes: the answer holds for this run, and says it is not kept.
+    std::filesystem::create_directory(_temp.Path() + "/prefs.sqlite3.consent.json");
+    auto p = Run("eea");
+    ASSERT_TRUE(Until(*p, [&] { return Ok(*p, {{"op", "consent"}})["formShowing"].get<bool>(); }));
+    Tap(*p, "ConsentAcceptButton");
+    Wait(*p, 2);
+    json c = Ok(*p, {{"op", "consent"}});
+    EXPECT_EQ(c["choice"], "Accepted");
+    EXPECT_FALSE(c["stored"].get<bool>());
 }
 
 }  // namespace

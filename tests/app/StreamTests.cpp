@@ -120,5 +120,66 @@ TEST(StreamProgram, ANewChannelStreamsOnceADay) {
     EXPECT_EQ(p.Finish(), 0);
 }
 
+// Replies and thanks fill the hype, and the hype pays on top of the stream's own figures; a stream
+// nobody touches is paid exactly those figures and says so.
+TEST(StreamProgram, HypePaysOnTopOfTheStreamsOwnFigures) {
+    struct Case {
+        const char* name;
+        bool play;
+        int hype;
+    };
+    for (const Case c : {Case{"untouched", false, 0}, Case{"played", true, 45}}) {
+        SCOPED_TRACE(c.name);
+        Program p({"--assets", SC_ASSETS_DIR, "--seed", "3"});
+        auto get = [&](const char* target) { return p.AskJson({{"op", "get"}, {"target", target}}); };
+        auto tap = [&](const char* target) { return p.AskJson({{"op", "tap"}, {"target", target}}); };
+        auto wait = [&](double s) { p.AskJson({{"op", "wait"}, {"seconds", s}}); };
+        p.Ask(R"({"op":"frames","count":2})");
+        tap("NewGameButton");
+        p.Ask(R"({"op":"type","target":"ChannelNameInput","text":"Alpha"})");
+        tap("StartGameButton");
+        p.Ask(R"({"op":"frames","count":3})");
+        tap("StreamButton");
+        wait(0.6);
+        tap("StartStreamButton");
+        wait(1.0);
+        EXPECT_EQ(get("DonationAlert")["visible"], false);
+        if (c.play) {
+            EXPECT_EQ(tap("ChatLine0")["hit"],
+                      "/Canvas/StreamPage/StreamMenu/Phone/PhoneScreen/Chat/ChatLine0");
+            tap("ChatLine0");  // a line answered once counts once
+            EXPECT_EQ(get("HypeMeter")["value"], 25.0);
+            EXPECT_NE(get("ChatHeading")["text"].get<std::string>().find(": "), std::string::npos);
+            wait(2.3);  // the first alert comes 3 s in
+            EXPECT_EQ(get("DonationAlert")["visible"], true);
+            tap("DonationAlert");
+            EXPECT_EQ(get("DonationAlert")["visible"], false);
+        }
+        wait(14.5);
+        ASSERT_EQ(get("EndGameDisplay")["visible"], true);
+        EXPECT_EQ(p.Ask(R"({"op":"statics"})")["statics"]["StreamHype.Hype"], c.hype);
+        const int shownFollowers = Number(get("FollowersPlusLabel")["text"]);
+        const int shownIncome = Number(get("StreamIncomeLabel")["text"]);
+        const int bonusFollowers = shownFollowers * c.hype / 200;  // half the followers at full hype
+        const int bonusMoney = shownIncome * c.hype / 200;
+        const std::string bonusLine = get("HypeBonusLabel")["text"];
+        if (c.play)
+            EXPECT_EQ(bonusLine, "🔥 Hype 45%: +" + std::to_string(bonusFollowers) + " followers, +$0" +
+                                     std::to_string(bonusMoney));
+        else
+            EXPECT_EQ(bonusLine, "Reply to the chat for a hype bonus");
+        EXPECT_FALSE(get("ResultHeading")["text"].get<std::string>().empty());
+        tap("CloseStreamButton");
+        tap("CloseStreamButton");  // a second tap pays nothing more
+        wait(0.6);
+        const json statics = p.Ask(R"({"op":"statics"})")["statics"];
+        EXPECT_EQ(statics["Main.Followers"], shownFollowers + bonusFollowers);
+        EXPECT_EQ(statics["Main.Money"], 1000 + shownIncome + bonusMoney);
+        const json prefs = p.Ask(R"({"op":"prefs"})")["prefs"];
+        EXPECT_EQ(prefs["Followers"]["int"], shownFollowers + bonusFollowers);
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -11,6 +11,8 @@
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
 #include "game/OnlineJob.h"
+#include "game/StreamHype.h"
+#include "lib/localization/LocalizationManager.h"
 #include "tests/game/GameWorld.h"
 #include "tests/support/TextFit.h"
 
@@ -41,6 +43,40 @@ inline void ExpectFitsShown(GameWorld& g, int width, int height, const std::vect
     for (const char* n : names) g.W().Find(n).SetActive(true);
     ExpectFits(g, width, height, what);
     for (auto it = names.rbegin(); it != names.rend(); ++it) g.W().Find(*it).SetActive(false);
+}
+
+// The played stream's own texts at their widest: every verdict over the result, the hype's line with
+// a grown career's figures, every answer over the chat and the alert with the longest nickname.
+inline void ExpectPlayedStreamFits(GameWorld& g, int width, int height, const std::string& what) {
+    using KestovaLib::Scripts::Localization::LocalizationManager;
+    const LocalizationManager& texts = LocalizationManager::Instance();
+    auto set = [&](const char* name, const std::string& text) {
+        g.W().Find(name).GetComponent<Engine::Text>()->SetText(text);
+    };
+    const StreamHype& hype = *g.W().Find("Phone").GetComponent<StreamHype>();
+    const std::string nickname = "BlockBuster7";  // the longest of the chat's nicknames
+    for (const char* n : {"StreamMenu", "StreamScreen", "Phone", "DonationAlert", "ChatLine1", "ChatLine2"})
+        g.W().Find(n).SetActive(true);
+    set("DonationAlertText", texts.ResolveFormat("hype.alert", {nickname}));
+    for (const std::string& key : hype.Answers) {
+        set("ChatHeading", texts.ResolveFormat(key, {nickname}));
+        ExpectFits(g, width, height, what + ", answer " + key);
+    }
+    for (const std::string& key : {hype.HintKey, hype.ThanksKey}) {
+        set("ChatHeading", texts.ResolveFormat(key, {nickname}));
+        ExpectFits(g, width, height, what + ", " + key);
+    }
+    g.W().Find("EndGameDisplay").SetActive(true);
+    for (const StreamVerdict& v : hype.Verdicts) {
+        set("ResultHeading", texts.Resolve(v.Key));
+        set("HypeBonusLabel", texts.ResolveFormat(hype.BonusKey, {100, 123456, "$1,234,567"}));
+        ExpectFits(g, width, height, what + ", " + v.Key);
+    }
+    set("HypeBonusLabel", texts.Resolve(hype.NoBonusKey));
+    ExpectFits(g, width, height, what + ", no bonus");
+    for (const char* n :
+         {"EndGameDisplay", "ChatLine2", "ChatLine1", "DonationAlert", "Phone", "StreamScreen", "StreamMenu"})
+        g.W().Find(n).SetActive(false);
 }
 
 }  // namespace ScreenFit

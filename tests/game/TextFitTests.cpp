@@ -76,6 +76,7 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "GameVideo0", "Phone"}, "live stream");
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
                     "stream result");
+    ScreenFit::ExpectPlayedStreamFits(g, 1080, 1920, std::string(GetParam()) + ", played stream");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
     for (const char* page : {"BrowserPage0", "BrowserPage1", "BrowserPage2", "BrowserLoading"})

@@ -84,6 +84,7 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "GameVideo0", "Phone"}, "live stream");
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
                     "stream result");
+    ScreenFit::ExpectPlayedStreamFits(g, Window().w, Window().h, Case("played stream"));
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"MorningCard"}, "morning card");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
