@@ -16,7 +16,7 @@ cmake --build --preset fuzz
 work=build/fuzz/run
 findings=build/fuzz/findings
 rm -rf "$work"
-mkdir -p "$work/scene" "$work/locale" "$work/automation" "$work/snapshot" "$findings"
+mkdir -p "$work/scene" "$work/locale" "$work/automation" "$work/vast" "$work/snapshot" "$findings"
 
 # Seeds: the game's own data. Part files are single objects, so each is wrapped as a scene.
 for f in assets/scenes/*.json assets/templates/*.json; do cp "$f" "$work/scene/"; done
@@ -24,6 +24,7 @@ for f in assets/scenes/parts/*.json; do
   { echo '{"objects":['; cat "$f"; echo ']}'; } > "$work/scene/part-$(basename "$f")"
 done
 cp assets/templates/*.csv "$work/locale/"
+cp tests/data/vast/*.xml "$work/vast/"
 n=0
 while IFS= read -r line; do
   n=$((n + 1))
@@ -32,7 +33,7 @@ done < fuzz/seeds/automation.txt
 cp fuzz/seeds/snapshot/* "$work/snapshot/"
 
 status=0
-for target in scene locale automation snapshot; do
+for target in scene locale automation vast snapshot; do
   log="$work/$target.log"
   echo "== fuzz_$target: ${seconds}s"
   # One input may take a while under the sanitizers; none may take 10 s.

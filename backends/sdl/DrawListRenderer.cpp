@@ -6,51 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Utf8.h"
+
 namespace Engine::Sdl {
 
 namespace {
 
-// Bigger labels than this are cut: a player's text of any length must not exhaust memory.
-constexpr int MaxLabelSide = 4096;
+constexpr int MaxLabelSide = TextLayout::MaxSide;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
-// One code point from valid or broken UTF-8; a broken byte reads as U+FFFD and is skipped.
-char32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-        len = 1;
-        return 0xFFFD;
-    }
-    char32_t cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c >> 6) != 2) {
-            len = 1;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    len = static_cast<std::size_t>(n);
-    return cp;
-}
-
-// Marks that belong to the character before them: variation selectors, the zero-width joiner,
-// skin tones, keycaps and flag tags.
-bool Joins(char32_t c) {
-    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0xE0020 && c <= 0xE007F);
-}
-
-// Characters that are pictures: the pictographic planes always, and any character asked for as
-// an emoji by a following U+FE0F. They come from the colour emoji face even where the text face
-// has a monochrome glyph of its own for the same code point.
-bool WantsEmoji(std::string_view s, std::size_t next, char32_t c) {
-    if (c >= 0x1F000 && c <= 0x1FAFF) return true;
-    std::size_t len = 0;
-    return next < s.size() && Decode(s, next, len) == 0xFE0F;
-}
 
 SDL_Surface* NewSurface(int w, int h) {
     SDL_Surface* s =
@@ -154,7 +118,6 @@ std::uint64_t HashText(std::string_view s, int height) {
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Fonts& fonts)
     : _renderer(renderer), _fonts(fonts) {
     _clips.reserve(64);
-    _pieces.reserve(64);
     _scratch.reserve(256);
 }
 
@@ -344,7 +307,7 @@ DrawListRenderer::Glyph& DrawListRenderer::GlyphFor(std::string_view text, int h
     g.lastUsed = _frame;
     TTF_Font* emoji = _fonts.Emoji();
     std::size_t len = 0;
-    const char32_t first = text.empty() ? 0 : Decode(text, 0, len);
+    const char32_t first = text.empty() ? 0 : Utf8::Decode(text, 0, len);
     SDL_Surface* full = nullptr;
     if (emoji && TTF_GlyphIsProvided32(emoji, static_cast<Uint32>(first))) {
         full = AsArgb(TTF_RenderUTF8_Blended(emoji, g.text.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -406,19 +369,11 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
         SDL_RenderCopy(_renderer, g.texture, nullptr, &dst);
 }
 
-bool DrawListRenderer::LabelExtent(std::uint64_t cacheId, int& width, int& height) const {
-    const auto it = _labels.find(cacheId);
-    if (it == _labels.end() || !it->second.texture) return false;
-    width = it->second.w;
-    height = it->second.h;
-    return true;
-}
-
 DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
-    const int px = std::clamp(static_cast<int>(std::lround(c.fontSize)), 1, 1000);
+    const int px = TextLayout::PixelSize(c.fontSize);
     // The label's own colour is baked in (emoji keep theirs); only its opacity is applied at draw.
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
@@ -442,209 +397,33 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
     if (into.texture) SDL_DestroyTexture(into.texture);
     into.texture = nullptr;
     into.w = into.h = 0;
-    const int px = into.px;
-    TTF_Font* regular = _fonts.Get(Face::Regular, px);
-    TTF_Font* bold = _fonts.Get(Face::Bold, px);
-    if (!regular) return;
-    if (!bold) bold = regular;
-    TTF_Font* emoji = _fonts.Emoji();
-    const int lineHeight = TTF_FontHeight(regular), lineSkip = TTF_FontLineSkip(regular);
-    auto fontOf = [&](Face f) { return f == Face::Bold ? bold : f == Face::Emoji ? emoji : regular; };
-
-    // 1. Pieces: stretches of one run in one face, split at spaces and line breaks. A character
-    // the text face lacks goes to the emoji face.
-    _pieces.clear();
-    std::uint32_t joined = 0;
-    for (std::uint32_t r = 0; r < c.runCount; ++r) {
-        const TextRun& run = c.runs[r];
-        const Face main = run.bold ? Face::Bold : Face::Regular;
-        for (std::size_t i = 0, len = 0; i < run.text.size(); i += len) {
-            const char32_t cp = Decode(run.text, i, len);
-            const bool nl = cp == '\n', sp = cp == ' ' || cp == '\t';
-            Face face = main;
-            Piece* last = _pieces.empty() ? nullptr : &_pieces.back();
-            const bool sameRun = last && last->run == r && last->end == i;
-            if (!nl && !sp) {
-                if (Joins(cp) && sameRun && !last->space && !last->newline)
-                    face = last->face;
-                else if (cp >= 0x20 &&
-                         (WantsEmoji(run.text, i + len, cp) ||
-                          !TTF_GlyphIsProvided32(fontOf(main), static_cast<Uint32>(cp))) &&
-                         emoji && TTF_GlyphIsProvided32(emoji, static_cast<Uint32>(cp)))
-                    face = Face::Emoji;
-            }
-            if (sameRun && !nl && !last->newline && last->space == sp && last->face == face) {
-                last->end = static_cast<std::uint32_t>(i + len);
-                continue;
-            }
-            _pieces.push_back({r, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + len),
-                               joined + static_cast<std::uint32_t>(i), face, sp, nl});
-        }
-        joined += static_cast<std::uint32_t>(run.text.size());
-    }
-
-    // 2. Widths. Emoji are drawn as high as a line of text.
-    const int emojiHeight = emoji ? TTF_FontHeight(emoji) : 1;
-    auto measure = [&](const Piece& p, std::size_t end) {
-        if (p.newline) return 0;
-        _scratch.assign(c.runs[p.run].text.substr(p.begin, end - p.begin));
-        int w = 0, h = 0;
-        TTF_Font* f = fontOf(p.face);
-        if (!f || TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) != 0) return 0;
-        return p.face == Face::Emoji
-                   ? static_cast<int>(static_cast<long>(w) * lineHeight / std::max(1, emojiHeight))
-                   : w;
-    };
-    for (Piece& p : _pieces) p.width = measure(p, p.end);
-
-    // 3. Lines: words go on while they fit the box (when the label wraps); a line break always
-    // starts a new line; spaces at a wrap are dropped.
-    _lineWidths.assign(1, 0);
-    int x = 0, pending = 0, line = 0;
-    bool hasWord = false;
-    for (std::size_t i = 0; i < _pieces.size(); ++i) {
-        Piece& p = _pieces[i];
-        if (p.newline || p.space) {
-            if (p.newline) {
-                p.x = x + pending, p.line = line;
-                _lineWidths.push_back(0);
-                ++line, x = 0, pending = 0, hasWord = false;
-            } else {
-                p.x = x + pending, p.line = line;
-                pending += p.width;
-            }
-            continue;
-        }
-        std::size_t j = i;
-        int wordW = 0;
-        for (; j < _pieces.size() && !_pieces[j].space && !_pieces[j].newline; ++j) wordW += _pieces[j].width;
-        if (c.wrap && hasWord && x + pending + wordW > into.boxW) {
-            _lineWidths.push_back(0);
-            ++line, x = 0, pending = 0;
-        }
-        x += pending;
-        pending = 0;
-        for (std::size_t k = i; k < j; ++k) {
-            _pieces[k].x = x, _pieces[k].line = line;
-            x += _pieces[k].width;
-        }
-        _lineWidths[static_cast<std::size_t>(line)] = x;
-        hasWord = true;
-        i = j - 1;
-    }
-
-    // 3b. A clipped single line too wide for its box (a name in its label) ends with "…" after the
-    // last whole character that fits instead of being cut through a letter. Labels being edited
-    // (with a caret) show all they hold.
-    int ellipsisX = -1;
-    std::uint32_t ellipsisRun = 0;
-    Face ellipsisFace = Face::Regular;
-    if (c.clip && !c.wrap && c.caret < 0 && _lineWidths.size() == 1 && into.boxW > 0 &&
-        _lineWidths[0] > into.boxW) {
-        int ew = 0, eh = 0;
-        TTF_SizeUTF8(regular, "\u2026", &ew, &eh);
-        const int limit = into.boxW - ew;
-        bool cut = false;
-        int inkEnd = 0;  // where the last whole word kept ends: no space before the "…"
-        for (Piece& p : _pieces) {
-            if (cut) {
-                p.width = 0;  // past the cut: not drawn
-                continue;
-            }
-            if (p.x + p.width <= limit) {
-                if (!p.space) inkEnd = p.x + p.width;
-                continue;
-            }
-            cut = true;
-            const std::uint32_t begin = p.begin;
-            std::uint32_t end = begin;
-            if (!p.space && p.face != Face::Emoji) {  // a picture is never split
-                const std::string_view text = c.runs[p.run].text;
-                for (std::size_t i = begin, len = 0; i < p.end; i += len) {
-                    Decode(text, i, len);
-                    if (p.x + measure(p, i + len) > limit) break;
-                    end = static_cast<std::uint32_t>(i + len);
-                }
-            }
-            p.end = end;
-            p.width = end > begin ? measure(p, end) : 0;
-            ellipsisX = std::max(0, end > begin ? p.x + p.width : inkEnd);
-            ellipsisRun = p.run;
-            ellipsisFace = p.face == Face::Bold ? Face::Bold : Face::Regular;
-        }
-        if (ellipsisX >= 0) _lineWidths[0] = ellipsisX + ew;
-    }
-
-    // 4. The caret: where its byte offset falls, after everything when it is at the end.
-    int caretX = -1, caretLine = 0;
-    const int caretW = std::max(2, px / 14);
-    if (c.caret >= 0) {
-        caretX = x + pending, caretLine = line;
-        for (const Piece& p : _pieces) {
-            const std::uint32_t len = p.end - p.begin;
-            if (static_cast<std::uint32_t>(c.caret) >= p.joined &&
-                static_cast<std::uint32_t>(c.caret) < p.joined + len) {
-                caretX = p.x + measure(p, p.begin + (static_cast<std::uint32_t>(c.caret) - p.joined));
-                caretLine = p.line;
-                break;
-            }
-        }
-    }
-
-    int w = 0;
-    for (int lw : _lineWidths) w = std::max(w, lw);
-    if (caretX >= 0) w = std::max(w, caretX + caretW);
-    const int lines = static_cast<int>(_lineWidths.size());
-    int h = (lines - 1) * lineSkip + lineHeight;
-    w = std::clamp(w, 1, MaxLabelSide);
-    h = std::clamp(h, 1, MaxLabelSide);
+    _layout.Lay(c, _fonts, _laid);
+    const int w = _laid.width, h = _laid.height;
+    if (w <= 0 || h <= 0) return;
     SDL_Surface* out = NewSurface(w, h);
     if (!out) return;
-    const bool right = c.align == TextAlign::UpperRight || c.align == TextAlign::MiddleRight ||
-                       c.align == TextAlign::LowerRight;
-    const bool centre = c.align == TextAlign::UpperCenter || c.align == TextAlign::MiddleCenter ||
-                        c.align == TextAlign::LowerCenter;
-    auto lineStart = [&](int l) {
-        const int lw = _lineWidths[static_cast<std::size_t>(l)];
-        return right ? w - lw : centre ? (w - lw) / 2 : 0;
-    };
     const std::uint8_t br = static_cast<std::uint8_t>(into.rgb >> 16),
                        bg = static_cast<std::uint8_t>(into.rgb >> 8),
                        bb = static_cast<std::uint8_t>(into.rgb);
-
-    // 5. Each piece rendered and laid over the label.
-    for (const Piece& p : _pieces) {
-        if (p.space || p.newline || p.width <= 0) continue;
-        const TextRun& run = c.runs[p.run];
-        const int px0 = lineStart(p.line) + p.x, py0 = p.line * lineSkip;
-        if (px0 >= w || py0 >= h) continue;
-        const std::string_view text = run.text.substr(p.begin, p.end - p.begin);
-        if (p.face == Face::Emoji) {
-            Glyph& g = GlyphFor(text, lineHeight, true);
-            if (g.surface) BlitOver(g.surface, out, px0, py0);
+    for (const GlyphRun& g : _laid.glyphs) {
+        if (g.face == Face::Emoji) {
+            Glyph& e = GlyphFor(g.text, _laid.lineHeight, true);
+            if (e.surface) BlitOver(e.surface, out, g.x, g.y);
             continue;
         }
-        _scratch.assign(text);
+        const TextRun& run = c.runs[g.run];
         const SDL_Color col = run.useBase ? SDL_Color{br, bg, bb, 255}
                                           : SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
                                                       Byte(run.color.a)};
-        if (SDL_Surface* s = AsArgb(TTF_RenderUTF8_Blended(fontOf(p.face), _scratch.c_str(), col))) {
-            BlitOver(s, out, px0, py0);
+        _scratch.assign(g.text);
+        if (SDL_Surface* s =
+                AsArgb(TTF_RenderUTF8_Blended(_fonts.Writing(g.face, into.px), _scratch.c_str(), col))) {
+            BlitOver(s, out, g.x, g.y);
             SDL_FreeSurface(s);
         }
     }
-    if (ellipsisX >= 0) {
-        const TextRun& run = c.runs[ellipsisRun];
-        const SDL_Color col = run.useBase ? SDL_Color{br, bg, bb, 255}
-                                          : SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b),
-                                                      Byte(run.color.a)};
-        if (SDL_Surface* s = AsArgb(TTF_RenderUTF8_Blended(fontOf(ellipsisFace), "\u2026", col))) {
-            BlitOver(s, out, lineStart(0) + ellipsisX, 0);
-            SDL_FreeSurface(s);
-        }
-    }
-    if (caretX >= 0) {
-        const SDL_Rect r{lineStart(caretLine) + caretX, caretLine * lineSkip, caretW, lineHeight};
+    if (_laid.caretX >= 0) {
+        const SDL_Rect r{_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight};
         SDL_FillRect(out, &r, 0xFF000000u | into.rgb);
     }
     into.texture = SDL_CreateTextureFromSurface(_renderer, out);
@@ -661,36 +440,9 @@ void DrawListRenderer::DrawText(const DrawCmd& c) {
     if (!l.texture) return;
     int x0, y0, x1, y1;
     ToPixels(c.rect, x0, y0, x1, y1);
-    const int bw = x1 - x0, bh = y1 - y0;
-    int x = x0, y = y0;
-    switch (c.align) {
-        case TextAlign::UpperCenter:
-        case TextAlign::MiddleCenter:
-        case TextAlign::LowerCenter:
-            x += (bw - l.w) / 2;
-            break;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight:
-            x += bw - l.w;
-            break;
-        default:
-            break;
-    }
-    switch (c.align) {
-        case TextAlign::MiddleLeft:
-        case TextAlign::MiddleCenter:
-        case TextAlign::MiddleRight:
-            y += (bh - l.h) / 2;
-            break;
-        case TextAlign::LowerLeft:
-        case TextAlign::LowerCenter:
-        case TextAlign::LowerRight:
-            y += bh - l.h;
-            break;
-        default:
-            break;
-    }
+    int x = 0, y = 0;
+    TextLayout::Place(c.align, x1 - x0, y1 - y0, l.w, l.h, x, y);
+    x += x0, y += y0;
     if (c.clip) PushClip(c.rect);
     SDL_SetTextureAlphaMod(l.texture, Byte(c.color.a * c.alpha));
     const SDL_Rect dst{x, y, l.w, l.h};

@@ -8,6 +8,7 @@
 #include "backends/sdl/Fonts.h"
 #include "engine/Math.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -32,9 +33,6 @@ public:
     std::uint64_t LabelRenders() const { return _labelRenders; }  // cache misses of labels
     std::uint64_t GlyphRenders() const { return _glyphRenders; }
     std::size_t CachedLabels() const { return _labels.size(); }
-    // The size in pixels that a label of the last frame drawn takes laid out in its box (its
-    // widest line, and all its lines), by the draw command's cache id; false for a label not drawn.
-    bool LabelExtent(std::uint64_t cacheId, int& width, int& height) const;
 
     // What shows where nothing is drawn: the game's night colour.
     static constexpr std::uint8_t BackdropR = 0x12, BackdropG = 0x0E, BackdropB = 0x1C;
@@ -58,14 +56,6 @@ private:
         SDL_Texture* texture = nullptr;
         std::int64_t lastUsed = 0;
     };
-    struct Piece {
-        std::uint32_t run, begin, end;  // bytes of the run's text
-        std::uint32_t joined;           // offset of `begin` in the label's joined text
-        Face face;
-        bool space, newline;
-        int width = 0, x = 0, line = 0;
-    };
-
     void SetDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
     void FillRect(const DrawCmd& c);
     void FillRoundedRect(const DrawCmd& c);
@@ -102,8 +92,8 @@ private:
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
     std::unordered_map<int, Corners> _corners;
     std::unordered_map<std::uint64_t, IconSize> _iconSizes;
-    std::vector<Piece> _pieces;
-    std::vector<int> _lineWidths;
+    TextLayout _layout;
+    LaidText _laid;
     std::string _scratch;
     std::uint64_t _labelRenders = 0, _glyphRenders = 0;
 };

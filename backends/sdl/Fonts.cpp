@@ -90,4 +90,36 @@ bool Fonts::Provides(Face face, int pixelSize, char32_t codepoint) {
     return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(codepoint));
 }
 
+TTF_Font* Fonts::Writing(Face face, int pixelSize) {
+    if (face == Face::Emoji) return Emoji();
+    TTF_Font* f = Get(face, pixelSize);
+    return f || face == Face::Regular ? f : Get(Face::Regular, pixelSize);
+}
+
+bool Fonts::LineMetrics(int px, int& height, int& skip) {
+    TTF_Font* regular = Get(Face::Regular, px);
+    if (!regular) return false;
+    height = TTF_FontHeight(regular);
+    skip = TTF_FontLineSkip(regular);
+    return true;
+}
+
+bool Fonts::HasGlyph(TextFace face, int px, char32_t cp) {
+    TTF_Font* f = Writing(face, px);
+    return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+}
+
+int Fonts::Width(TextFace face, int px, std::string_view text) {
+    TTF_Font* f = Writing(face, px);
+    if (!f) return 0;
+    _scratch.assign(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, _scratch.c_str(), &w, &h) != 0) return 0;
+    if (face != Face::Emoji) return w;
+    // The emoji face has one bitmap size; its glyphs are drawn as high as a line of text.
+    TTF_Font* regular = Get(Face::Regular, px);
+    const int lineHeight = regular ? TTF_FontHeight(regular) : 0;
+    return static_cast<int>(static_cast<long>(w) * lineHeight / std::max(1, TTF_FontHeight(f)));
+}
+
 }  // namespace Engine::Sdl

@@ -12,10 +12,14 @@ void sc_clip_push(float x, float y, float w, float h);
 void sc_clip_pop();
 void sc_glyph_define(int id, const char* utf8, int length);
 void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a);
-void sc_label_begin(double id, int boxW, int boxH, int px, int rgb, int caret, int wrap);
-void sc_label_run(const char* utf8, int length, int useBase, float r, float g, float b, float a, int bold);
+double sc_text_width(int face, int px, const char* utf8, int length);
+void sc_label_begin(double id, int w, int h, int lineHeight);
+void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int y, float r, float g, float b,
+                     float a);
+void sc_label_caret(int x, int y, int w, int h, float r, float g, float b);
 void sc_label_end();
-void sc_label_draw(double id, float x, float y, float w, float h, int align, float alpha, int clip);
+void sc_label_draw(double id, float x, float y, float boxX, float boxY, float boxW, float boxH, float alpha,
+                   int clip);
 void sc_label_forget(double id);
 }
 
@@ -64,30 +68,56 @@ void CanvasRenderer::Render(const DrawList& list, int height) {
     if (_frame % 300 == 0) Sweep();
 }
 
+// The page's line is 1.17 times its font size, as the browser sets a line of its sans faces.
+bool CanvasMeasurer::LineMetrics(int px, int& height, int& skip) {
+    height = skip = static_cast<int>(std::lround(px * 1.17));
+    return true;
+}
+
+// The page's font list ends in the emoji faces and the browser falls back through it by itself:
+// a character the text face lacks still shows. Pictures are picked out by the layout's own rule.
+bool CanvasMeasurer::HasGlyph(TextFace, int, char32_t) { return true; }
+
+int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
+    if (text.empty()) return 0;
+    return static_cast<int>(
+        std::lround(sc_text_width(static_cast<int>(face), px, text.data(), static_cast<int>(text.size()))));
+}
+
 void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
     if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return;
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
-    const int px = std::clamp(static_cast<int>(std::lround(c.fontSize)), 1, 1000);
+    const int px = TextLayout::PixelSize(c.fontSize);
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
     const auto id = static_cast<double>(c.cacheId);
     if (l.version != c.version || l.boxW != boxW || l.boxH != boxH || l.px != px || l.rgb != rgb ||
-        l.caret != c.caret || l.wrap != c.wrap) {
+        l.caret != c.caret || l.wrap != c.wrap || l.clip != c.clip || l.align != c.align) {
         l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
-        l.wrap = c.wrap;
+        l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
         ++_layouts;
-        sc_label_begin(id, boxW, boxH, px, static_cast<int>(rgb), c.caret, c.wrap);
-        for (std::uint32_t i = 0; i < c.runCount; ++i) {
-            const TextRun& r = c.runs[i];
-            sc_label_run(r.text.data(), static_cast<int>(r.text.size()), r.useBase, r.color.r, r.color.g,
-                         r.color.b, r.color.a, r.bold);
+        _layout.Lay(c, _measure, _laid);
+        l.w = _laid.width, l.h = _laid.height;
+        sc_label_begin(id, l.w, l.h, _laid.lineHeight);
+        const float br = c.color.r, bg = c.color.g, bb = c.color.b;
+        for (const GlyphRun& g : _laid.glyphs) {
+            const TextRun& r = c.runs[g.run];
+            sc_label_glyphs(g.text.data(), static_cast<int>(g.text.size()), static_cast<int>(g.face), px, g.x,
+                            g.y, r.useBase ? br : r.color.r, r.useBase ? bg : r.color.g,
+                            r.useBase ? bb : r.color.b, r.useBase ? 1.0f : r.color.a);
         }
+        if (_laid.caretX >= 0)
+            sc_label_caret(_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight, br, bg, bb);
         sc_label_end();
     }
-    sc_label_draw(id, c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, static_cast<int>(c.align),
-                  std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
+    if (l.w <= 0) return;
+    int ox = 0, oy = 0;
+    TextLayout::Place(c.align, boxW, boxH, l.w, l.h, ox, oy);
+    const float top = Top(c.rect, height);
+    sc_label_draw(id, std::round(c.rect.x) + static_cast<float>(ox), std::round(top) + static_cast<float>(oy),
+                  c.rect.x, top, c.rect.w, c.rect.h, std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
 }
 
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {

@@ -182,76 +182,10 @@ mergeInto(LibraryManager.library, {
     // Setting a canvas's font parses it: only when it changes (a restore or a resize forgets it).
     setFont: function(ctx, f) { if (SC.lastFont !== f) { ctx.font = f; SC.lastFont = f; } },
 
-    // Lays a label out once: pieces of one run split at spaces and line breaks, words wrapped to
-    // the box when the label wraps, lines and the caret placed as the desktop renderer places them.
-    layout: function(b) {
-      var m = SC.measure, px = b.px, lineH = Math.round(px * 1.17);
-      var pieces = [], joined = 0;
-      for (var r = 0; r < b.runs.length; r++) {
-        var run = b.runs[r], font = SC.font(run.bold, px), t = run.text, bytes = 0, cur = null;
-        for (var i = 0; i < t.length;) {
-          var cp = t.codePointAt(i), ch = String.fromCodePoint(cp);
-          var n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-          var kind = ch === '\n' ? 2 : (ch === ' ' || ch === '\t') ? 1 : 0;
-          if (cur && kind !== 2 && cur.kind === kind) {
-            cur.text += ch;
-            cur.bytes.push(n);
-          } else {
-            cur = {text: ch, kind: kind, font: font, color: run.color, joined: joined + bytes, bytes: [n], x: 0,
-                   line: 0, width: 0};
-            pieces.push(cur);
-          }
-          bytes += n;
-          i += ch.length;
-        }
-        joined += bytes;
-      }
-      var measure = function(p, text) {
-        if (p.kind === 2) return 0;
-        if (m.font !== p.font) m.font = p.font;
-        return m.measureText(text).width;
-      };
-      for (var k = 0; k < pieces.length; k++) pieces[k].width = measure(pieces[k], pieces[k].text);
-      var widths = [0], x = 0, pending = 0, line = 0, hasWord = false;
-      for (var i2 = 0; i2 < pieces.length; i2++) {
-        var p = pieces[i2];
-        if (p.kind !== 0) {
-          p.x = x + pending; p.line = line;
-          if (p.kind === 2) { widths.push(0); line++; x = 0; pending = 0; hasWord = false; }
-          else pending += p.width;
-          continue;
-        }
-        var j = i2, wordW = 0;
-        for (; j < pieces.length && pieces[j].kind === 0; j++) wordW += pieces[j].width;
-        if (b.wrap && hasWord && x + pending + wordW > b.boxW) { widths.push(0); line++; x = 0; pending = 0; }
-        x += pending; pending = 0;
-        for (var q = i2; q < j; q++) { pieces[q].x = x; pieces[q].line = line; x += pieces[q].width; }
-        widths[line] = x;
-        hasWord = true;
-        i2 = j - 1;
-      }
-      var caret = null, caretW = Math.max(2, Math.floor(px / 14));
-      if (b.caret >= 0) {
-        caret = {x: x + pending, line: line};
-        for (var c2 = 0; c2 < pieces.length; c2++) {
-          var pc = pieces[c2], len = 0;
-          for (var s = 0; s < pc.bytes.length; s++) len += pc.bytes[s];
-          if (b.caret >= pc.joined && b.caret < pc.joined + len) {
-            var off = 0, chars = 0, str = Array.from(pc.text);
-            while (off < b.caret - pc.joined) off += pc.bytes[chars++];
-            caret = {x: pc.x + measure(pc, str.slice(0, chars).join('')), line: pc.line};
-            break;
-          }
-        }
-      }
-      var w = 0;
-      for (var l = 0; l < widths.length; l++) w = Math.max(w, widths[l]);
-      if (caret) w = Math.max(w, caret.x + caretW);
-      var drawn = [];
-      for (var d = 0; d < pieces.length; d++)
-        if (pieces[d].kind === 0) drawn.push(pieces[d]);
-      return {w: Math.ceil(w), h: (widths.length - 1) * lineH + lineH, lineH: lineH, widths: widths,
-              pieces: drawn, caret: caret, caretW: caretW, color: b.color};
+    // The faces of the engine's text layout: regular, bold, and the emoji faces first.
+    faceFont: function(face, px) {
+      return face === 2 ? px + 'px "Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", ' + SC.FAMILY
+                        : SC.font(face === 1, px);
     },
 
     unlockAudio: function() {
@@ -498,46 +432,52 @@ mergeInto(LibraryManager.library, {
     ctx.fillText(gl.text, x + w / 2, y + h / 2);
   },
 
-  sc_label_begin__deps: ['$SC'],
-  sc_label_begin: function(id, boxW, boxH, px, rgb, caret, wrap) {
-    SC.building = {id: id, boxW: boxW, boxH: boxH, px: px, caret: caret, wrap: wrap !== 0,
-                   color: SC.rgb(((rgb >> 16) & 255) / 255, ((rgb >> 8) & 255) / 255, (rgb & 255) / 255), runs: []};
+  // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.
+  sc_text_width__deps: ['$SC'],
+  sc_text_width: function(face, px, ptr, len) {
+    var f = SC.faceFont(face, px), m = SC.measure;
+    if (m.font !== f) m.font = f;
+    return m.measureText(UTF8ToString(ptr, len)).width;
   },
-  sc_label_run__deps: ['$SC'],
-  sc_label_run: function(ptr, len, useBase, r, g, b, a, bold) {
-    var B = SC.building;
-    B.runs.push({text: len > 0 ? UTF8ToString(ptr, len) : '', bold: bold !== 0,
-                 color: useBase ? B.color : 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' +
-                                             Math.round(b * 255) + ',' + a + ')'});
+  sc_label_begin__deps: ['$SC'],
+  sc_label_begin: function(id, w, h, lineH) {
+    SC.building = {id: id, w: w, h: h, lineH: lineH, pieces: [], caret: null};
+  },
+  sc_label_glyphs__deps: ['$SC'],
+  sc_label_glyphs: function(ptr, len, face, px, x, y, r, g, b, a) {
+    var colour = a >= 1 ? SC.rgb(r, g, b)
+                        : 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+    SC.building.pieces.push({text: UTF8ToString(ptr, len), font: SC.faceFont(face, px), color: colour, x: x, y: y});
+  },
+  sc_label_caret__deps: ['$SC'],
+  sc_label_caret: function(x, y, w, h, r, g, b) {
+    SC.building.caret = {x: x, y: y, w: w, h: h, color: SC.rgb(r, g, b)};
   },
   sc_label_end__deps: ['$SC'],
   sc_label_end: function() {
     var B = SC.building;
     SC.building = null;
-    SC.labels[B.id] = SC.layout(B);
+    SC.labels[B.id] = B;
   },
+  // Draws a label with its top left at (x, y), clipped to its box when it clips.
   sc_label_draw__deps: ['$SC'],
-  sc_label_draw: function(id, x, y, w, h, align, alpha, clip) {
+  sc_label_draw: function(id, x, y, boxX, boxY, boxW, boxH, alpha, clip) {
     var L = SC.labels[id];
     if (!L || alpha <= 0) return;
-    var ctx = SC.ctx, col = align % 3, row = Math.floor(align / 3);
-    var bx = Math.round(col === 0 ? x : col === 1 ? x + (w - L.w) / 2 : x + w - L.w);
-    var by = Math.round(row === 0 ? y : row === 1 ? y + (h - L.h) / 2 : y + h - L.h);
-    if (clip) { ctx.save(); ctx.beginPath(); ctx.rect(x, y, w, h); ctx.clip(); }
+    var ctx = SC.ctx, half = L.lineH / 2;
+    if (clip) { ctx.save(); ctx.beginPath(); ctx.rect(boxX, boxY, boxW, boxH); ctx.clip(); }
     ctx.globalAlpha = alpha;
     ctx.textAlign = 'left';
     ctx.textBaseline = 'middle';
     for (var i = 0; i < L.pieces.length; i++) {
-      var p = L.pieces[i], lw = L.widths[p.line];
-      var start = col === 2 ? L.w - lw : col === 1 ? (L.w - lw) / 2 : 0;
+      var p = L.pieces[i];
       SC.setFont(ctx, p.font);
       ctx.fillStyle = p.color;
-      ctx.fillText(p.text, Math.round(bx + start + p.x), Math.round(by + p.line * L.lineH + L.lineH / 2));
+      ctx.fillText(p.text, x + p.x, y + p.y + half);
     }
     if (L.caret) {
-      var cw = L.widths[L.caret.line], cs = col === 2 ? L.w - cw : col === 1 ? (L.w - cw) / 2 : 0;
-      ctx.fillStyle = L.color;
-      ctx.fillRect(Math.round(bx + cs + L.caret.x), by + L.caret.line * L.lineH, L.caretW, L.lineH);
+      ctx.fillStyle = L.caret.color;
+      ctx.fillRect(x + L.caret.x, y + L.caret.y, L.caret.w, L.caret.h);
     }
     if (clip) { ctx.restore(); SC.lastFont = ''; }
   },

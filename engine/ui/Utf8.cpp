@@ -68,4 +68,24 @@ std::size_t PrevBoundary(std::string_view s, std::size_t end) {
     return i;
 }
 
+char32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        len = 1;
+        return 0xFFFD;
+    }
+    char32_t cp = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c >> 6) != 2) {
+            len = 1;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    len = static_cast<std::size_t>(n);
+    return cp;
+}
+
 }  // namespace Engine::Utf8

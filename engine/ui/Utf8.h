@@ -13,5 +13,8 @@ std::size_t AppendClean(std::string& out, std::string_view in, std::size_t maxCh
 std::size_t Count(std::string_view s);
 // The start of the character that ends at `end` (a character boundary), or 0.
 std::size_t PrevBoundary(std::string_view s, std::size_t end);
+// The code point at byte `i` of valid or broken UTF-8 and its length in `len`; a broken byte
+// reads as U+FFFD, one byte long.
+char32_t Decode(std::string_view s, std::size_t i, std::size_t& len);
 
 }  // namespace Engine::Utf8

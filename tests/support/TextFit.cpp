@@ -5,21 +5,29 @@
 
 #include <fmt/format.h>
 
-#include "backends/sdl/SoftwareFrame.h"
+#include <SDL2/SDL_ttf.h>
+
+#include "backends/sdl/Fonts.h"
+#include "engine/ui/TextLayout.h"
 
 namespace Engine::Testing {
 
 std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth, int screenHeight,
                                             int tolerance) {
-    static Sdl::SoftwareFrame frame;  // fonts and caches opened once for a whole test binary
-    std::string error;
-    if (!frame.Render(list, screenWidth, screenHeight, error))
-        throw std::runtime_error("cannot draw the frame to measure its texts: " + error);
+    // The real fonts, opened once for a whole test binary; nothing is drawn.
+    static const bool ttf = TTF_Init() == 0;
+    if (!ttf)
+        throw std::runtime_error(std::string("SDL_ttf does not start to measure texts: ") + TTF_GetError());
+    if (screenWidth <= 0 || screenHeight <= 0) throw std::runtime_error("no screen to measure texts on");
+    static Sdl::Fonts fonts;
+    static TextLayout layout;
+    static LaidText laid;
     std::vector<TextOverflow> found;
     for (const DrawCmd& c : list.Commands()) {
         if (c.kind != DrawKind::Text || c.runCount == 0) continue;
-        int w = 0, h = 0;
-        if (!frame.Renderer()->LabelExtent(c.cacheId, w, h)) continue;
+        layout.Lay(c, fonts, laid);
+        const int w = laid.width, h = laid.height;
+        if (w <= 0) continue;
         TextOverflow o;
         for (std::uint32_t r = 0; r < c.runCount; ++r) o.text.append(c.runs[r].text);
         if (o.text.empty()) continue;

@@ -7,7 +7,7 @@
 
 namespace Engine::Testing {
 
-// A label whose text does not fit its box as the desktop renderer lays it out.
+// A label whose text does not fit its box as the game lays it out in the desktop's fonts.
 struct TextOverflow {
     std::string text;  // the label's text, all its runs joined
     Rect box;          // its box, screen pixels
@@ -16,10 +16,10 @@ struct TextOverflow {
     bool wrap = false;
 };
 
-// Draws `list` on a frame of `screenWidth` x `screenHeight` pixels with the desktop renderer and
-// its real fonts, and returns every label whose text is wider than its box, or (a label that wraps)
-// taller than its box once wrapped. `tolerance` pixels of slack are allowed on either side.
-// Throws when the frame cannot be drawn (no SDL, no fonts).
+// Lays out every label of `list` (a frame of `screenWidth` x `screenHeight` pixels) in the
+// desktop's real fonts, without drawing, and returns every label whose text is wider than its
+// box, or (a label that wraps) taller than its box once wrapped. `tolerance` pixels of slack are
+// allowed on either side. Throws when the fonts cannot be read (no SDL_ttf).
 std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth = 1080,
                                             int screenHeight = 1920, int tolerance = 2);
 
