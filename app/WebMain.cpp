@@ -105,9 +105,11 @@ struct Game {
 };
 Game* g_game = nullptr;
 
-void Stop(const std::string& why) {
+void Stop(const std::string& raw) {
     g_game->stopped = true;
     emscripten_cancel_main_loop();
+    // It quotes data: one readable line, however large the text it quotes.
+    const std::string why = Engine::Log::Escape(raw, Engine::Log::kMaxLineBytes);
     std::fprintf(stderr, "error: %s\n", why.c_str());
     sc_fatal(why.c_str());
 }
@@ -221,8 +223,9 @@ int main() {
         g_game->automation.SetAdServices(g_game->ads.get());
         g_game->runtime.LoadSceneNow(0);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        sc_fatal(e.what());
+        const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
+        std::fprintf(stderr, "error: %s\n", why.c_str());
+        sc_fatal(why.c_str());
         return 1;
     }
     emscripten_set_main_loop(Frame, 0, false);

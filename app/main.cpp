@@ -175,11 +175,13 @@ int main(int argc, char** argv) {
         }
     } catch (const Engine::DataError& e) {
         // The message quotes the data: its control characters must not split or recolour the line.
-        std::fprintf(stderr, "error: %s\n", Engine::Log::Escape(e.what()).c_str());
+        std::fprintf(stderr, "error: %s\n",
+                     Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes).c_str());
         return 2;
     } catch (const std::exception& e) {
         // Never a bare abort: the player's store has been committed by now and gets a reason.
-        std::fprintf(stderr, "error: %s\n", Engine::Log::Escape(e.what()).c_str());
+        std::fprintf(stderr, "error: %s\n",
+                     Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes).c_str());
         return 1;
     }
     return 0;

@@ -49,7 +49,7 @@ std::string Log::Escape(std::string_view text, std::size_t maxBytes) {
 }
 
 void Log::Write(LogLevel level, std::string_view raw) {
-    const std::string text = Escape(raw);
+    const std::string text = Escape(raw, kMaxLineBytes);
     std::lock_guard lock(g_mutex);
     if (g_stderr) {
         const char* mark = level == LogLevel::Error     ? "[error] "

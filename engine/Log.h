@@ -29,6 +29,9 @@ public:
     // A text longer than `maxBytes` is cut (at a UTF-8 character boundary) and ends in "...".
     static std::string Escape(std::string_view text, std::size_t maxBytes = std::string_view::npos);
 
+    // A line longer than this is cut: a quoted file or error text of any size stays one readable line.
+    static constexpr std::size_t kMaxLineBytes = 2000;
+
     static void SetStderr(bool on);       // on by default
     static std::vector<LogLine> Drain();  // lines since the last drain (ring of kRingSize)
     static constexpr std::size_t kRingSize = 1000;

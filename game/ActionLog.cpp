@@ -4,12 +4,23 @@
 
 #include "engine/Time.h"
 #include "game/GameText.h"
+#include "game/TapFeedback.h"
 
 namespace {
 const std::string kTiredToStream = "log.tired_to_stream";
 const std::string kNoMoney = "log.no_money";
 const std::string kTiredToWork = "log.tired_to_work";
 }  // namespace
+
+void ActionLog::Awake() { _instance = this; }
+
+void ActionLog::Dismiss() {
+    Code = 0;
+    if (ActionLog* log = _instance.Get()) {
+        log->_shown = 0;
+        if (log->Log) log->Log->SetActive(false);
+    }
+}
 
 void ActionLog::Start() {
     Code = 0;
@@ -22,6 +33,11 @@ void ActionLog::Show(const std::string& key, const char* english, float seconds)
     if (_shown != Code) {
         _shown = Code;
         _hideAt = Engine::Time::TimeSinceStart() + seconds;
+        // The refusal replaces whatever note the last tap left, and stands where it hides nothing.
+        if (TapFeedback* feedback = TapFeedback::Instance()) {
+            feedback->HideNote();
+            if (Log) feedback->PlaceNote(*Log);
+        }
     }
     if (Log) Log->SetActive(true);
     if (_log) _log->SetText(GameText::Get(key, english));

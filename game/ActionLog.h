@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/Object.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Text.h"
 
@@ -22,15 +23,19 @@ public:
     Engine::Text* _log = nullptr;
 
     void CloseLog();
+    // A later outcome (a purchase's note) takes the refusal off the screen at once.
+    static void Dismiss();
     static void Describe(Engine::TypeInfo<ActionLog>& t);
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
     void Show(const std::string& key, const char* english, float seconds);
 
+    static inline Engine::Ref<ActionLog> _instance;
     std::int32_t _shown = 0;  // the code on screen, 0 when the panel is hidden
     double _hideAt = 0;       // game time at which it goes
 };

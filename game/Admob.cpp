@@ -1,5 +1,6 @@
 #include "game/Admob.h"
 
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "lib/ads/AdsManager.h"
@@ -23,6 +24,8 @@ void Admob::ShowRewardedAd() { AdsManager::Instance().ShowRewardedAd(&Admob::Pay
 
 void Admob::PayReward(RewardedAdStatus status) {
     if (status != RewardedAdStatus::Success) return;
+    const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
+    DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
     Main::SaveProgress();  // kept at once, with the rest of the day as it stands
 }

@@ -1,15 +1,18 @@
 #include "game/BusinessSettings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
 #include "game/ActionLog.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
+#include "game/TapFeedback.h"
 
 using Engine::PlayerPrefs;
 
@@ -38,10 +41,17 @@ void BusinessSettings::NextDayBusiness() {
 }
 
 void BusinessSettings::GetMoney() {
-    Main::Money = GameMath::Add(Main::Money, BusinessBalance);
-    BusinessBalance = 0;
+    // A full wallet takes what fits; the rest of the takings waits here, and the player is told.
+    const std::int64_t paid = std::min<std::int64_t>(BusinessBalance, GameMath::Room(Main::Money));
+    if (paid < BusinessBalance) {
+        if (TapFeedback* feedback = TapFeedback::Instance()) feedback->ShowNoteKey("feedback.wallet_full");
+    }
+    if (paid <= 0) return;
+    Main::Money = GameMath::Add(Main::Money, paid);
+    DayPlanner::CountIncome(paid);
+    BusinessBalance = GameMath::Add(BusinessBalance, -paid);
     // The takings are paid once: the emptied balance is kept with the money it became.
-    PlayerPrefs::SetInt("BusinessBalance", 0);
+    PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
     Main::SaveProgress();
 }
 
@@ -78,7 +88,11 @@ void BusinessSettings::Update() {
     if (Information[0]) Information[0]->SetLiteralText(Main::ChanelName);  // the player's own text
     if (Information[1]) {
         NumberFormat::Buffer buf;
-        Information[1]->SetText(NumberFormat::Dollars(static_cast<long long>(BusinessBalance), buf));
+        Information[1]->SetText(NumberFormat::FittedDollars(static_cast<long long>(BusinessBalance), buf));
+    }
+    if (CollectLook) {
+        const float alpha = BusinessBalance > 0 ? 1.0f : CollectDimmed;
+        if (CollectLook->alpha != alpha) CollectLook->alpha = alpha;
     }
     const std::int32_t owned[3] = {CupOwned, HatOwned, ClothingOwned};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -93,6 +107,8 @@ void BusinessSettings::Update() {
 void BusinessSettings::Describe(Engine::TypeInfo<BusinessSettings>& t) {
     t.Field("Information", &BusinessSettings::Information, 5)
         .Field("BuyButtons", &BusinessSettings::BuyButtons, 3)
+        .Field("CollectLook", &BusinessSettings::CollectLook)
+        .Field("CollectDimmed", &BusinessSettings::CollectDimmed)
         .Operation("NextDayBusiness", &BusinessSettings::NextDayBusiness)
         .Operation("GetMoney", &BusinessSettings::GetMoney)
         .Operation("BuyStaff", &BusinessSettings::BuyStaff)

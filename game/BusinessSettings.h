@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
 // The businesses page: a cup, a hat and a clothing business. Each one owned earns a random sum
@@ -26,6 +27,10 @@ public:
     std::vector<Engine::Text*> Information;
     // The cup, hat and clothing business's buy buttons.
     std::vector<Engine::GameObject*> BuyButtons;
+
+    // The Collect control looks spent while no takings wait; a tap on it still says so.
+    Engine::CanvasGroup* CollectLook = nullptr;
+    float CollectDimmed = 0.45f;
 
     void NextDayBusiness();
     void GetMoney();

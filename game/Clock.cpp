@@ -14,10 +14,12 @@ void Clock::Start() {
     if (saved >= 0) {
         Hours = saved / 60;
         Minutes = static_cast<float>(saved % 60);
+        _minutes = Minutes;
         return;
     }
     Hours = 8;
     Minutes = 0;
+    _minutes = 0;
 }
 
 std::int32_t Clock::MinuteOfDay() const {
@@ -28,20 +30,30 @@ std::int32_t Clock::MinuteOfDay() const {
 void Clock::TimeUpdate() {
     Hours = 8;
     Minutes = 0;
+    _minutes = 0;
 }
 
 void Clock::Update() {
-    Minutes += Engine::Time::DeltaTime();
-    if (Minutes >= 60) {
+    _minutes += Engine::Time::DeltaTime();
+    // 60 minutes less what the frame times' own rounding can leave over an hour of frames.
+    if (_minutes >= 60 - 1e-4) {
         Hours = GameMath::Add(Hours, 1);  // a clock left running for ages stops instead of wrapping
-        Minutes = 0;                      // what passed 60 is dropped, not carried
+        _minutes = 0;                     // what passed 60 is dropped, not carried
     }
+    Minutes = static_cast<float>(_minutes);
+    // The count goes on past midnight (the day ends only with sleep); the face shows the time of
+    // day, and the hint says it is time for bed.
+    const bool pastMidnight = Hours >= 24;
+    const int shown = Hours % 24;
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%s%d%s%d", Hours < 10 ? "0" : "", Hours,
+    const int n = std::snprintf(text, sizeof text, "%s%d%s%d", shown < 10 ? "0" : "", shown,
                                 Minutes < 10 ? ":0" : ":", static_cast<int>(Minutes));
     if (ClockText && n > 0) ClockText->SetText({text, static_cast<std::size_t>(n)});
+    if (MidnightHint && MidnightHint->ActiveSelf() != pastMidnight) MidnightHint->SetActive(pastMidnight);
 }
 
 void Clock::Describe(Engine::TypeInfo<Clock>& t) {
-    t.Field("ClockText", &Clock::ClockText).Operation("TimeUpdate", &Clock::TimeUpdate);
+    t.Field("ClockText", &Clock::ClockText)
+        .Field("MidnightHint", &Clock::MidnightHint)
+        .Operation("TimeUpdate", &Clock::TimeUpdate);
 }

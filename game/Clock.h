@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,7 @@
 class Clock : public Engine::MonoBehaviour {
 public:
     Engine::Text* ClockText = nullptr;
+    Engine::GameObject* MidnightHint = nullptr;  // "past midnight — time to sleep", while it is
 
     void TimeUpdate();
 
@@ -25,4 +27,7 @@ protected:
 private:
     std::int32_t Hours = 0;
     float Minutes = 0;
+    // The minutes into the hour as they add up, in double: a float sum of 60 frames a second
+    // falls a hair short of 60 and ends each hour one frame late.
+    double _minutes = 0;
 };

@@ -24,12 +24,12 @@ void SetActive(Engine::GameObject* o, bool active) {
 
 std::string Dollars(long long value) {
     NumberFormat::Buffer buf;
-    return std::string(NumberFormat::Dollars(value, buf));
+    return std::string(NumberFormat::FittedDollars(value, buf));
 }
 
 std::string Grouped(long long value) {
     NumberFormat::Buffer buf;
-    return std::string(value >= 1 ? NumberFormat::Grouped(value, buf) : NumberFormat::Plain(value, buf));
+    return std::string(value >= 1 ? NumberFormat::Fitted(value, buf) : NumberFormat::Plain(value, buf));
 }
 
 // What the player can own, cheapest first once sorted by price: the cars of the dealer's list
@@ -46,9 +46,12 @@ void DayPlanner::Start() {
     // A game saved before the days were counted goes on at day 1.
     Day = SavedKeys::LoadInt(DayKey, 1);
     if (Day < 1) Day = 1;
-    // The hint belongs to the first day: a game already under way never sees it.
+    // The hint belongs to a new career's first day: a game already under way never sees it, even
+    // one saved before the days were counted.
     const bool hintSeen = SavedKeys::LoadInt(HintKey) == 1;
-    SetActive(FirstDayHint, !hintSeen && Day == 1);
+    const bool newCareer = !Engine::PlayerPrefs::HasKey("SaveCheck") && !Engine::PlayerPrefs::HasKey("Money");
+    SetActive(FirstDayHint, !hintSeen && Day == 1 && newCareer);
+    _jobMoney = _jobRating = _otherMoney = 0;
     SetActive(MorningCard, false);
     if (HintTap) HintTap->OnClick.Subscribe(KestovaLib::Utils::Bind(this, &DayPlanner::DismissHint));
 }
@@ -86,6 +89,13 @@ void DayPlanner::CountStream() {
     _streamFollowers = GameMath::AddTruncated(_streamFollowers, Stream->FollowersPlus);
 }
 
+void DayPlanner::CountJob(std::int32_t pay, std::int32_t rating) {
+    _jobMoney = GameMath::Add(_jobMoney, pay);
+    _jobRating = GameMath::Add(_jobRating, rating);
+}
+
+void DayPlanner::CountIncome(std::int64_t amount) { _otherMoney = GameMath::Add(_otherMoney, amount); }
+
 void DayPlanner::NewDay() {
     CountFood();  // the night's meal, taken by the day step a moment ago
     Day = GameMath::Add(Day, 1);
@@ -96,6 +106,7 @@ void DayPlanner::NewDay() {
     _streamMoney = 0;
     _streamFollowers = 0;
     _foodUsed = 0;
+    _jobMoney = _jobRating = _otherMoney = 0;
 }
 
 void DayPlanner::FillMorningCard() {
@@ -104,6 +115,9 @@ void DayPlanner::FillMorningCard() {
     if (_streamSummary)
         _streamSummary->SetText(
             texts.ResolveFormat("morning.stream", {Dollars(_streamMoney), Grouped(_streamFollowers)}));
+    if (_jobsSummary)
+        _jobsSummary->SetText(texts.ResolveFormat("morning.jobs", {Dollars(_jobMoney), _jobRating}));
+    if (_otherSummary) _otherSummary->SetText(texts.ResolveFormat("morning.other", {Dollars(_otherMoney)}));
     if (_businessSummary)
         _businessSummary->SetText(
             texts.ResolveFormat("morning.business", {Dollars(BusinessSettings::BusinessBalance)}));
@@ -148,6 +162,8 @@ void DayPlanner::Describe(Engine::TypeInfo<DayPlanner>& t) {
         .Field("MorningCard", &DayPlanner::MorningCard)
         .Field("_morningTitle", &DayPlanner::_morningTitle)
         .Field("_streamSummary", &DayPlanner::_streamSummary)
+        .Field("_jobsSummary", &DayPlanner::_jobsSummary)
+        .Field("_otherSummary", &DayPlanner::_otherSummary)
         .Field("_businessSummary", &DayPlanner::_businessSummary)
         .Field("_foodSummary", &DayPlanner::_foodSummary)
         .Field("_nextGoal", &DayPlanner::_nextGoal)

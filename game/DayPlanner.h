@@ -25,6 +25,8 @@ public:
     Engine::GameObject* MorningCard = nullptr;
     Engine::Text* _morningTitle = nullptr;
     Engine::Text* _streamSummary = nullptr;
+    Engine::Text* _jobsSummary = nullptr;   // the day's jobs: pay and rating
+    Engine::Text* _otherSummary = nullptr;  // donations withdrawn, takings collected, rewards
     Engine::Text* _businessSummary = nullptr;
     Engine::Text* _foodSummary = nullptr;
     Engine::Text* _nextGoal = nullptr;
@@ -37,6 +39,10 @@ public:
     void NewDay();
     // The stream result as the player collects it, before it is credited.
     void CountStream();
+    // A job's pay and the rating it raised, as the job is done.
+    static void CountJob(std::int32_t pay, std::int32_t rating);
+    // Money that came from anywhere else: donations, business takings, rewards.
+    static void CountIncome(std::int64_t amount);
     void CloseMorningCard();
     void DismissHint();
 
@@ -56,6 +62,9 @@ private:
     void ShowDay();
     void FillMorningCard();
 
+    static inline std::int32_t _jobMoney = 0;
+    static inline std::int32_t _jobRating = 0;
+    static inline std::int32_t _otherMoney = 0;
     std::int32_t _streamMoney = 0;
     std::int32_t _streamFollowers = 0;
     std::int32_t _foodUsed = 0;

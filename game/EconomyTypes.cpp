@@ -7,6 +7,7 @@
 #include "game/ForbezTop.h"
 #include "game/GameTypes.h"
 #include "game/OnlineJob.h"
+#include "game/PhoneMessages.h"
 #include "game/Promotion.h"
 #include "game/SkinChanger.h"
 #include "game/TheInternet.h"
@@ -21,6 +22,7 @@ void RegisterEconomyTypes() {
     TypeRegistry::Register<Food>("Food");
     TypeRegistry::Register<Promotion>("Promotion");
     TypeRegistry::Register<ForbezTop>("ForbezTop");
+    TypeRegistry::Register<PhoneMessages>("PhoneMessages");
     TypeRegistry::Register<TheInternet>("TheInternet");
     TypeRegistry::Register<Feedback>("Feedback");
     TypeRegistry::Register<AdAndFeedback>("AdAndFeedback");

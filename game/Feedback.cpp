@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/PrefStore.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -17,7 +18,9 @@ void Feedback::OpenPhone(int _menu) {
 }
 
 void Feedback::GiveAFeedback() {
+    const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
+    DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
     Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);

@@ -25,6 +25,11 @@ inline std::int32_t Add(std::int32_t value, std::int64_t amount) {
     return static_cast<std::int32_t>(sum);
 }
 
+// How much more an int static can take before it reaches the top of its range.
+inline std::int64_t Room(std::int32_t value) {
+    return static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) - value;
+}
+
 // `value += amount` where amount is a float: truncated first, as the game does.
 inline std::int32_t AddTruncated(std::int32_t value, double amount) { return Add(value, ToInt(amount)); }
 

@@ -24,8 +24,10 @@ void Main::Start() {
     Coins = 30;
     Food = SavedKeys::LoadInt("Food", 100);
     Followers = SavedKeys::LoadInt("Followers", 0);
-    ChanelName = PlayerPrefs::HasKey("ChanelName") ? PlayerPrefs::GetString("ChanelName")
-                                                   : MainMenuSettings::ProfileName;
+    // A career continued before its first Save has its name only where the new game put it.
+    ChanelName = PlayerPrefs::HasKey("ChanelName")    ? PlayerPrefs::GetString("ChanelName")
+                 : PlayerPrefs::HasKey("ProfileName") ? PlayerPrefs::GetString("ProfileName")
+                                                      : MainMenuSettings::ProfileName;
     Engine::Application::targetFrameRate = 300;
     _current = this;
     _clock = GetComponent<Clock>();
@@ -37,9 +39,9 @@ void Main::Update() {
 
     // Formatted into buffers on the stack: a label whose text is unchanged is not touched.
     NumberFormat::Buffer buf;
-    if (_money) _money->SetText(NumberFormat::Dollars(static_cast<long long>(Money), buf));
+    if (_money) _money->SetText(NumberFormat::FittedDollars(static_cast<long long>(Money), buf));
     if (_followers)
-        _followers->SetText(Followers >= 1 ? NumberFormat::Grouped(static_cast<long long>(Followers), buf)
+        _followers->SetText(Followers >= 1 ? NumberFormat::Fitted(static_cast<long long>(Followers), buf)
                                            : NumberFormat::Plain(Followers, buf));
     // The channel name is the player's own text: never read as markup.
     if (_chanelName) _chanelName->SetLiteralText(ChanelName);
@@ -59,8 +61,6 @@ void Main::Save() {
     PlayerPrefs::SetString("ChanelName", ChanelName);
     PlayerPrefs::SetInt("Difficult", Difficult);
     SaveProgress();
-    MainMenuSettings::SaveCheck = 1;
-    PlayerPrefs::SetInt("SaveCheck", 1);
 }
 
 void Main::SaveProgress() {
@@ -72,6 +72,12 @@ void Main::SaveProgress() {
     const float energy = main && main->IsAsleep() ? 100.0f : std::clamp(Energy, 0.0f, 100.0f);
     PlayerPrefs::SetInt("Energy", static_cast<std::int32_t>(std::lround(energy)));
     if (main && main->_clock) PlayerPrefs::SetInt("Clock", main->_clock->MinuteOfDay());
+    // The first action that keeps anything makes the career one that Continue brings back, and
+    // one that a new game asks before replacing.
+    if (!PlayerPrefs::HasKey("ChanelName")) PlayerPrefs::SetString("ChanelName", ChanelName);
+    PlayerPrefs::SetInt("Difficult", Difficult);
+    MainMenuSettings::SaveCheck = 1;
+    PlayerPrefs::SetInt("SaveCheck", 1);
 }
 
 void Main::NextDay() {

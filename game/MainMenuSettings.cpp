@@ -12,7 +12,8 @@ using Engine::PlayerPrefs;
 void MainMenuSettings::Start() {
     DifficultLevel = 1;
     Sound = 1;
-    SaveCheck = SavedKeys::LoadInt("SaveCheck");
+    // A career kept by an older build before its first Save still has its money in the store.
+    SaveCheck = SavedKeys::LoadInt("SaveCheck") != 0 || PlayerPrefs::HasKey("Money") ? 1 : 0;
 }
 
 namespace {
@@ -52,8 +53,25 @@ void MainMenuSettings::Update() {
             ProfileName = TrimmedName(typed);
         }
     }
-    // A channel needs a name the HUD can show.
+    // A channel needs a name the HUD can show; the note under the field says so, and says when the
+    // name has reached its length.
     if (StartGameButton) StartGameButton->interactable = !ProfileName.empty();
+    if (_nameNote && _chanelName) {
+        const int limit = _chanelName->characterLimit;
+        const int note = ProfileName.empty()                                                     ? 1
+                         : limit > 0 && _chanelName->Length() >= static_cast<std::size_t>(limit) ? 2
+                                                                                                 : 0;
+        const std::string& language =
+            KestovaLib::Scripts::Localization::LocalizationManager::CurrentLanguage();
+        if (note != _noteShown || language != _noteLanguage) {
+            _noteShown = note;
+            _noteLanguage = language;
+            const auto& texts = KestovaLib::Scripts::Localization::LocalizationManager::Instance();
+            if (note == 1) _nameNote->SetText(texts.Resolve("newgame.name_needed"));
+            if (note == 2) _nameNote->SetText(texts.ResolveFormat("newgame.name_full", {limit}));
+            _nameNote->Owner().SetActive(note != 0);
+        }
+    }
     if (AudioSource) AudioSource->SetActive(Sound == 1);
     if (ContinueButton) ContinueButton->SetActive(SaveCheck != 0);
     for (std::size_t i = 0; i < DifficultLevelButtons.size() && i < 3; ++i)
@@ -127,6 +145,7 @@ void MainMenuSettings::Describe(Engine::TypeInfo<MainMenuSettings>& t) {
         .Field("Buttons", &MainMenuSettings::Buttons)
         .Field("StartGameButton", &MainMenuSettings::StartGameButton)
         .Field("ReplaceSaveDialog", &MainMenuSettings::ReplaceSaveDialog)
+        .Field("_nameNote", &MainMenuSettings::_nameNote)
         .Operation("StartNewGame1", &MainMenuSettings::StartNewGame1)
         .Operation("CloseNewGameMenu", &MainMenuSettings::CloseNewGameMenu)
         .Operation("SelectDifficultLevel", &MainMenuSettings::SelectDifficultLevel)

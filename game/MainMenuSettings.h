@@ -9,6 +9,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 
 // The main menu: a new game, Continue, music on and off, and the developer's two pages.
 class MainMenuSettings : public Engine::MonoBehaviour {
@@ -26,6 +27,7 @@ public:
     Engine::GameObject* Buttons = nullptr;
     Engine::Button* StartGameButton = nullptr;        // the new game panel's start control
     Engine::GameObject* ReplaceSaveDialog = nullptr;  // asks before a new game replaces a save
+    Engine::Text* _nameNote = nullptr;  // under the field: why the start waits, or that the name is full
 
     void StartNewGame1();
     void CloseNewGameMenu();
@@ -52,4 +54,6 @@ private:
     void BeginNewGame();
     int _newGameScene = 1;
     std::string _typedName;  // the field's text as last seen
+    int _noteShown = -1;
+    std::string _noteLanguage;  // which note is under the field: 0 none, 1 a name is needed, 2 full
 };

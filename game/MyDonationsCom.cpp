@@ -1,15 +1,19 @@
 #include "game/MyDonationsCom.h"
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 
 #include "engine/PrefStore.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/PhoneScript.h"
 #include "game/SavedKeys.h"
+#include "game/TapFeedback.h"
 
 using Engine::PlayerPrefs;
 
@@ -43,11 +47,11 @@ void MyDonationsCom::Update() {
     auto label = [&](std::size_t i) -> Engine::Text*& {
         return i < Information.size() ? Information[i] : none;
     };
-    Show(label(0), "$", NumberFormat::Grouped(static_cast<long long>(Balance), buf));
+    Show(label(0), "$", NumberFormat::Fitted(static_cast<long long>(Balance), buf));
     Show(label(1), GameText::Get(kFollowers, "Followers: "),
-         NumberFormat::Grouped(static_cast<long long>(Main::Followers), buf));
+         NumberFormat::Fitted(static_cast<long long>(Main::Followers), buf));
     Show(label(2), GameText::Get(kMoneyEarned, "Money earned: $"),
-         NumberFormat::Grouped(static_cast<long long>(MoneyEarned), buf));
+         NumberFormat::Fitted(static_cast<long long>(MoneyEarned), buf));
     Show(label(3), GameText::Get(kStreams, "Streams: "), NumberFormat::Plain(Streams, buf));
     Donations = static_cast<float>(PhoneScript::Views) * 0.2f;
     Commision = static_cast<float>(Balance) * 0.2f;
@@ -67,9 +71,23 @@ void MyDonationsCom::Stream() {
 
 void MyDonationsCom::GetMoney() {
     if (Balance < MinWithdrawal) return;
-    Main::Money = GameMath::Add(Main::Money, static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision));
-    Balance = 0;
-    PlayerPrefs::SetInt("Balance", 0);
+    const std::int64_t payout = static_cast<std::int64_t>(Balance) - GameMath::ToInt(Commision);
+    const std::int64_t room = GameMath::Room(Main::Money);
+    if (payout > room) {
+        // A full wallet takes what fits: the account pays that much (with its 20 % on it) and
+        // keeps the rest for later, and the player is told.
+        if (TapFeedback* feedback = TapFeedback::Instance()) feedback->ShowNoteKey("feedback.wallet_full");
+        if (room <= 0) return;
+        const std::int64_t spent = std::min<std::int64_t>(Balance, (room * 5 + 3) / 4);
+        Main::Money = GameMath::Add(Main::Money, room);
+        DayPlanner::CountIncome(room);
+        Balance = GameMath::Add(Balance, -spent);
+    } else {
+        Main::Money = GameMath::Add(Main::Money, payout);
+        DayPlanner::CountIncome(payout);
+        Balance = 0;
+    }
+    PlayerPrefs::SetInt("Balance", Balance);
     Main::SaveProgress();  // the emptied balance and the money it became land together
 }
 

@@ -1,6 +1,10 @@
 #include "game/NumberFormat.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+
+#include "game/GameText.h"
 
 namespace {
 // Digits from the right into the end of the buffer; the magnitude in unsigned so the smallest
@@ -50,4 +54,54 @@ std::string_view NumberFormat::Dollars(long long value, Buffer& out) {
 }
 std::string_view NumberFormat::Dollars(double value, Buffer& out) {
     return WithDollar(Grouped(value, out), out);
+}
+
+namespace {
+const std::string kThousands = "number.thousands";
+const std::string kMillions = "number.millions";
+const std::string kBillions = "number.billions";
+
+// `value` in units of `unit` with one decimal, cut toward zero, then the unit's text.
+std::string_view Shortened(long long value, NumberFormat::Buffer& out, bool dollars) {
+    const bool negative = value < 0;
+    const unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long unit = 1'000;
+    std::string_view name = GameText::Get(kThousands, "K");
+    if (magnitude >= 1'000'000'000ull) {
+        unit = 1'000'000'000ull;
+        name = GameText::Get(kBillions, "B");
+    } else if (magnitude >= 1'000'000ull) {
+        unit = 1'000'000ull;
+        name = GameText::Get(kMillions, "M");
+    }
+    const unsigned long long tenths = magnitude / (unit / 10);
+    NumberFormat::Buffer whole;
+    const std::string_view digits = NumberFormat::Grouped(static_cast<long long>(tenths / 10), whole);
+    std::size_t n = 0;
+    auto put = [&](std::string_view part) {
+        const std::size_t room = NumberFormat::kBufferSize - 1 - n;
+        const std::size_t len = part.size() < room ? part.size() : room;
+        std::memcpy(out + n, part.data(), len);
+        n += len;
+    };
+    if (negative) put("-");
+    if (dollars) put("$");
+    // One digit is enough before the point: "2.1B", not "02.1B".
+    put(tenths / 10 < 10 ? digits.substr(digits.size() - 1) : digits);
+    const char decimal[2] = {'.', static_cast<char>('0' + tenths % 10)};
+    put({decimal, 2});
+    put(name);
+    return {out, n};
+}
+}  // namespace
+
+std::string_view NumberFormat::Fitted(long long value, Buffer& out) {
+    if (value > -kShortFrom && value < kShortFrom) return Grouped(value, out);
+    return Shortened(value, out, false);
+}
+
+std::string_view NumberFormat::FittedDollars(long long value, Buffer& out) {
+    if (value > -kShortFrom && value < kShortFrom) return Dollars(value, out);
+    return Shortened(value, out, true);
 }

@@ -17,4 +17,11 @@ public:
     // Money as the player reads it: "$" before the grouped figure ("$00", "$1,234,567", "$-05").
     static std::string_view Dollars(long long value, Buffer& out);
     static std::string_view Dollars(double value, Buffer& out);
+
+    // A figure as a label shows it: grouped below kShortFrom, above it shortened with a unit of
+    // the player's language and one decimal, cut rather than rounded ("2.1B", "$12.3M"), so
+    // every figure the game can reach fits the boxes made for "$1,234,567".
+    static constexpr long long kShortFrom = 10'000'000;
+    static std::string_view Fitted(long long value, Buffer& out);
+    static std::string_view FittedDollars(long long value, Buffer& out);
 };

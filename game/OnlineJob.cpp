@@ -5,6 +5,7 @@
 
 #include "engine/PrefStore.h"
 #include "game/ActionLog.h"
+#include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
@@ -27,7 +28,9 @@ void OnlineJob::Work(const Job& job) {
     Main::Food = GameMath::Add(Main::Food, -job.food);
     Main::Energy -= job.energy;
     Main::Money = GameMath::Add(Main::Money, job.pay);
+    const std::int32_t ratingBefore = Rating;
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
+    DayPlanner::CountJob(job.pay, Rating - ratingBefore);
     Engine::PlayerPrefs::SetInt("Rating", Rating);
     Main::SaveProgress();  // the pay, the food and energy spent and the rating land together
 }

@@ -27,7 +27,7 @@ void PhoneScript::Update() {
     Target(Main::Followers, Main::Difficult, Views2);
 
     NumberFormat::Buffer buf;
-    if (_views) _views->SetText(NumberFormat::Grouped(static_cast<long long>(Views), buf));
+    if (_views) _views->SetText(NumberFormat::Fitted(static_cast<long long>(Views), buf));
     // The channel name is the player's own text: never read as markup.
     if (_chanelName) _chanelName->SetLiteralText(Main::ChanelName);
     if (_chanelLive) {

@@ -31,6 +31,8 @@ void SkinChanger::Buy(int SkinNumber) {
 void SkinChanger::Update() {
     for (std::size_t k = 0; k < 3; ++k)
         if (Skins[k]) Skins[k]->SetActive(CurrentSkin == static_cast<std::int32_t>(k));
+    for (std::size_t k = 0; k < StreamSkins.size(); ++k)
+        if (StreamSkins[k]) StreamSkins[k]->SetActive(CurrentSkin == static_cast<std::int32_t>(k));
     for (std::size_t i = 0; i < 2; ++i) {
         const bool worn = CurrentSkin == static_cast<std::int32_t>(i + 1);
         if (i < BuyButtons.size() && BuyButtons[i]) BuyButtons[i]->SetActive(!worn);
@@ -40,6 +42,7 @@ void SkinChanger::Update() {
 
 void SkinChanger::Describe(Engine::TypeInfo<SkinChanger>& t) {
     t.Field("Skins", &SkinChanger::Skins, 3)
+        .Field("StreamSkins", &SkinChanger::StreamSkins)
         .Field("BuyButtons", &SkinChanger::BuyButtons)
         .Field("WornMarks", &SkinChanger::WornMarks)
         .Operation("Buy", &SkinChanger::Buy)

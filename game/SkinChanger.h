@@ -14,7 +14,8 @@ public:
     static constexpr std::int32_t Skin1Price = 5000;
     static constexpr std::int32_t Skin2Price = 100000;
 
-    std::vector<Engine::GameObject*> Skins;  // element k is shown while outfit k is worn
+    std::vector<Engine::GameObject*> Skins;        // element k is shown while outfit k is worn
+    std::vector<Engine::GameObject*> StreamSkins;  // the same on the stream's phone
     // Outfits 1 and 2 on sale: each one's buy button, hidden while it is worn, and the mark that
     // says it is worn in its place.
     std::vector<Engine::GameObject*> BuyButtons;

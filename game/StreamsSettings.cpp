@@ -73,10 +73,10 @@ void StreamsSettings::Update() {
     NumberFormat::Buffer buf;
     if (_followersPlus)
         _followersPlus->SetText(
-            NumberFormat::Grouped(static_cast<long long>(GameMath::ToInt(FollowersPlus)), buf));
+            NumberFormat::Fitted(static_cast<long long>(GameMath::ToInt(FollowersPlus)), buf));
     if (_streamIncome)
         _streamIncome->SetText(
-            NumberFormat::Dollars(static_cast<long long>(GameMath::ToInt(StreamIncome)), buf));
+            NumberFormat::FittedDollars(static_cast<long long>(GameMath::ToInt(StreamIncome)), buf));
 }
 
 void StreamsSettings::CloseStreamMenu() {

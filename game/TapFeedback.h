@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/MonoBehaviour.h"
@@ -23,6 +24,9 @@ public:
     float FloatSeconds = 1.2f;  // how long a figure floats
     float FloatRise = 90;       // canvas units it rises meanwhile
     float NoteSeconds = 1.6f;   // how long a note stays
+    // Where a note may stand, best first: it takes the first that covers no control the player
+    // can reach and no title they can see on the screen as it is now.
+    std::vector<Engine::GameObject*> NoteSpots;
 
     // The one in the running scene, for components that have a note to show; null without one.
     static TapFeedback* Instance() { return _instance.Get(); }
@@ -33,6 +37,11 @@ public:
     // The note, in the current language, for the key's text.
     void ShowNoteKey(std::string_view key);
     void ShowNote(std::string_view text);
+    void HideNote();
+    // Moves a note (this one's, or the refusal panel) to the first free spot.
+    void PlaceNote(Engine::GameObject& note) const;
+    // True when `r` (screen pixels) covers a control the player can tap or a title they can read.
+    static bool CoversControlOrTitle(const Engine::Rect& r);
 
     static void Describe(Engine::TypeInfo<TapFeedback>& t);
 
@@ -59,4 +68,5 @@ private:
     std::int32_t _lastRating = 0;
     Floating _money, _rating;
     float _noteAge = -1;
+    std::int64_t _noteFrame = -1;  // the frame the note last appeared in
 };

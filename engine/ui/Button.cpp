@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace Engine {
 
@@ -17,6 +18,9 @@ void Button::RemoveListener(int token) {
 
 void Button::OnPointerClick(const PointerEventData&) {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    const double now = Time::RealtimeSinceStartup();
+    if (minTapInterval > 0 && _lastTapAt >= 0 && now - _lastTapAt < minTapInterval) return;
+    _lastTapAt = now;
     Click();
 }
 
@@ -40,6 +44,8 @@ void Button::Click() {
     }
 }
 
-void Button::Describe(TypeInfo<Button>& t) { t.Base<Selectable>().Field("onClick", &Button::onClick); }
+void Button::Describe(TypeInfo<Button>& t) {
+    t.Base<Selectable>().Field("onClick", &Button::onClick).Field("minTapInterval", &Button::minTapInterval);
+}
 
 }  // namespace Engine

@@ -15,6 +15,9 @@ class Button : public Selectable,
                public IPointerClickHandler {
 public:
     CallList onClick;  // scene data
+    // A control that spends: taps closer together than this (seconds) are one press, so a
+    // quick double tap buys once. 0 takes every tap.
+    float minTapInterval = 0;
 
     using Listener = std::function<void()>;
     int AddListener(Listener listener);  // returns a token for RemoveListener
@@ -32,6 +35,7 @@ public:
 
 private:
     std::vector<std::pair<int, Listener>> _listeners;
+    double _lastTapAt = -1;
     int _nextToken = 1;
 };
 

@@ -102,10 +102,12 @@ bool IsHex32(const std::string& s) {
 }  // namespace
 
 SimulatedAdSettings SimulatedAdSettings::FromFile(const std::string& path) {
+    if (path.empty() || !std::filesystem::exists(path)) return {};
+    return FromJson(Sim::ReadJsonFile(path), std::filesystem::path(path).filename().string());
+}
+
+SimulatedAdSettings SimulatedAdSettings::FromJson(const Engine::Json& doc, const std::string& file) {
     SimulatedAdSettings s;
-    if (path.empty() || !std::filesystem::exists(path)) return s;
-    const std::string file = std::filesystem::path(path).filename().string();
-    const Engine::Json doc = Sim::ReadJsonFile(path);
     if (!doc.is_object()) Bad(file, "(top)", "expected an object");
     static const char* known[] = {"latency",           "thread",  "seed",
                                   "deviceId",          "formats", "interstitialCloseDelay",

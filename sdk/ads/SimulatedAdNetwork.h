@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TypeRegistry.h"  // Engine::Json
 #include "sdk/ads/AdNetwork.h"
 
 namespace Engine {
@@ -90,6 +91,8 @@ struct SimulatedAdSettings {
     // Reads assets/ads/network.json. A missing file gives the defaults; bad data throws
     // Engine::DataError naming the file and the field ("network.json: formats.rewarded.fill: ...").
     static SimulatedAdSettings FromFile(const std::string& path);
+    // The same from the document read from it; `file` is the name errors give.
+    static SimulatedAdSettings FromJson(const Engine::Json& doc, const std::string& file);
 };
 
 // What the automation protocol and tests can read back.

@@ -19,10 +19,13 @@ std::optional<Region> ParseRegion(std::string_view text) {
 }
 
 SimulatedConsentSettings SimulatedConsentSettings::FromFile(const std::string& path) {
+    if (path.empty() || !std::filesystem::exists(path)) return {};
+    return FromJson(Sim::ReadJsonFile(path), std::filesystem::path(path).filename().string());
+}
+
+SimulatedConsentSettings SimulatedConsentSettings::FromJson(const Engine::Json& doc,
+                                                            const std::string& file) {
     SimulatedConsentSettings s;
-    if (path.empty() || !std::filesystem::exists(path)) return s;
-    const std::string file = std::filesystem::path(path).filename().string();
-    const Engine::Json doc = Sim::ReadJsonFile(path);
     if (!doc.is_object() || !doc.contains("consent")) return s;
     const auto& c = doc["consent"];
     if (!c.is_object()) throw Engine::DataError(file + ": consent: expected an object");

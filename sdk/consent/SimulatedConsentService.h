@@ -35,6 +35,7 @@ struct SimulatedConsentSettings {
     // Reads the "consent" object of assets/ads/network.json (missing: defaults); bad data throws
     // Engine::DataError naming the file and the field.
     static SimulatedConsentSettings FromFile(const std::string& path);
+    static SimulatedConsentSettings FromJson(const Engine::Json& doc, const std::string& file);
     // The store's file for a preference store at `prefsPath`: "<prefsPath>.consent.json", or
     // ":memory:" for an in-memory preference store.
     static std::string StorePathFor(const std::string& prefsPath);

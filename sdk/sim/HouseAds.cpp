@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Application.h"
+#include "engine/SceneLoader.h"
 
 namespace Sdk::Sim {
 
@@ -49,11 +50,8 @@ Engine::Json ReadJsonFile(const std::string& file) {
     if (!in) throw Engine::DataError(FileName(file) + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return Engine::Json::parse(ss.str(), nullptr, true, true);
-    } catch (const Engine::Json::exception& e) {
-        throw Engine::DataError(FileName(file) + ": not valid JSON: " + e.what());
-    }
+    // The scenes' own reader: a number beyond range names its field like any other bad value.
+    return Engine::SceneLoader::ParseText(ss.str(), FileName(file));
 }
 
 std::vector<int> HouseAds::For(const std::string& format) const {
@@ -79,8 +77,10 @@ const std::string& HouseAds::Text(const std::string& key, const std::string& lan
 
 HouseAds HouseAds::Load(const std::string& path) {
     if (path.empty() || !std::filesystem::exists(path)) return BuiltIn();
-    const std::string file = FileName(path);
-    const Engine::Json doc = ReadJsonFile(path);
+    return FromJson(ReadJsonFile(path), FileName(path));
+}
+
+HouseAds HouseAds::FromJson(const Engine::Json& doc, const std::string& file) {
     if (!doc.is_object()) Fail(file, "(top)", "expected an object");
     HouseAds out;
     if (!doc.contains("ads") || !doc["ads"].is_array() || doc["ads"].empty())
@@ -104,7 +104,14 @@ HouseAds HouseAds::Load(const std::string& path) {
         ad.icon = GetString(a, "icon", file, at, false);
         ad.color = GetString(a, "color", file, at, false);
         if (ad.color.empty()) ad.color = "#9146FF";
-        if (ad.color.size() != 7 || ad.color[0] != '#') Fail(file, at + ".color", "expected #RRGGBB");
+        {
+            // Checked by the reader the banner and the card will give it to, so it cannot fail there.
+            Engine::LoadContext ctx;
+            ctx.file = file;
+            ctx.fieldPath.push_back(at + ".color");
+            Engine::Color color;
+            Engine::FieldCodec<Engine::Color>::Load(color, Engine::Json(ad.color), ctx);
+        }
         ad.title = GetLocalized(a, "title", file, at);
         ad.body = GetLocalized(a, "body", file, at);
         ad.cta = GetLocalized(a, "cta", file, at);

@@ -33,6 +33,8 @@ struct HouseAds {
 
     // A missing file gives the built-in set; bad data throws DataError naming the file and field.
     static HouseAds Load(const std::string& file);
+    // The same from the document read from it; `file` is the name errors give.
+    static HouseAds FromJson(const Engine::Json& doc, const std::string& file);
     static HouseAds BuiltIn();
 };
 

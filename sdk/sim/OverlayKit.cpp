@@ -93,7 +93,11 @@ void OverlayKit::Attach(Engine::Runtime& runtime, const std::string& assetsDir) 
         const std::string path = dir + name;
         if (!std::filesystem::exists(path))
             throw Engine::DataError(path + ": missing (the ad network's layouts)");
-        return Engine::SceneLoader::ParseFile(path);
+        Engine::Json layout = Engine::SceneLoader::ParseFile(path);
+        // Every object and field now, as the scenes are checked: not at the first ad on screen.
+        Engine::Scene staging(-1, "staging");
+        Engine::SceneLoader::Build(layout, path, staging);
+        return layout;
     };
     _canvasLayout = read("AdCanvas.json");
     _fullScreenLayout = read("FullScreenAd.json");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +175,52 @@ TEST_F(ProgramTest, ANumberBeyondADoubleIsBadDataNamingTheFileTheObjectAndTheFie
             {"--headless", "--frames", "1", "--prefs", ":memory:", "--assets", _dir + "/assets"}, _dir);
         EXPECT_EQ(r.status, 2) << c.file;
         EXPECT_EQ(r.err, "error: " + _dir + "/assets/" + c.error + "\n");
+    }
+}
+
+// The ad network's files are data like the scenes: every field is checked at start by the scenes'
+// reader (a colour the banner could not take used to end the game when the banner loaded), and a
+// huge text in an error stays one line of sane length.
+TEST_F(ProgramTest, BadAdsDataStopsTheStartNamingTheFileAndTheField) {
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* file;
+        std::function<std::string(const std::string&)> edit;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#FF3B6B\"", "\"#FF3B6G\""); },
+         "house_ads.json: ads[0].color: expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\""},
+        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#FF3B6B\"", "[1, 1e309, 1]"); },
+         "house_ads.json: ads[0].color[1]: the number 1e309 is beyond the range of a double"},
+        {"network.json", [&](const std::string& t) { return replace(t, "\"min\": 0.3", "\"min\": 1e309"); },
+         "network.json: latency.min: the number 1e309 is beyond the range of a double"},
+        {"BannerAd.json", [&](const std::string& t) { return replace(t, "\"#9146FF\"", "\"purple\""); },
+         "/BannerAd: Image.color: expected a colour"},
+        {"house_ads.json", [](const std::string&) { return "{\"ads\": \"" + std::string(1 << 20, 'x'); },
+         "house_ads.json: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.error);
+        fs::remove_all(_dir + "/assets");
+        fs::create_directories(_dir + "/assets/scenes");
+        std::ofstream(_dir + "/assets/scenes/build.json") << R"({"scenes":["Menu.json"]})";
+        std::ofstream(_dir + "/assets/scenes/Menu.json") << R"({"objects":[{"name":"Title"}]})";
+        fs::copy(std::string(SC_ASSETS_DIR) + "/ads", _dir + "/assets/ads");
+        const std::string path = _dir + "/assets/ads/" + c.file;
+        const std::string edited = c.edit(Slurp(path));
+        std::ofstream(path, std::ios::trunc) << edited;
+        const Outcome r = RunProgram(
+            {"--headless", "--frames", "1", "--prefs", ":memory:", "--assets", _dir + "/assets"}, _dir);
+        EXPECT_EQ(r.status, 2) << r.err.substr(0, 300);
+        EXPECT_TRUE(r.err.starts_with("error: ")) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 2100u);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     }
 }
 

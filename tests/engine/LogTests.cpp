@@ -15,3 +15,12 @@ TEST(LogTest, ControlCharactersInALineShowEscapedAndLongQuotesAreCutOnACharacter
     EXPECT_EQ(Log::Escape(std::string(300, 'x'), 200), std::string(200, 'x') + "...");
     EXPECT_EQ(Log::Escape(std::string("a\0b", 3)), "a\\x00b");
 }
+
+TEST(LogTest, AHugeTextIsCutToOneLineOfSaneLength) {
+    Log::Capture log;
+    Log::Error("ad failed: " + std::string(1 << 20, 'x'));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.size(), Log::kMaxLineBytes + 3);
+    EXPECT_TRUE(log.Lines()[0].text.starts_with("ad failed: xxx"));
+    EXPECT_TRUE(log.Lines()[0].text.ends_with("x..."));
+}

@@ -211,7 +211,9 @@ TEST(ClockTest, OneGameMinutePerSecondWithoutCarry) {
     g.Seconds(14 * 60 + 59, 0.25f);
     EXPECT_EQ(g.Label("ClockLabel"), "23:59");
     g.Seconds(1, 0.25f);
-    EXPECT_EQ(g.Label("ClockLabel"), "24:00");
+    // Past midnight the count goes on (hour 24), the face shows the time of day.
+    EXPECT_EQ(g.Get<Clock>("Clock").CurrentHours(), 24);
+    EXPECT_EQ(g.Label("ClockLabel"), "00:00");
 
     // A frame longer than the rest of the hour starts the next one at exactly minute 0.
     auto& clock = g.Get<Clock>("Clock");
