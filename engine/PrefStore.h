@@ -47,6 +47,9 @@ public:
     bool SyncPending() const { return _syncNext; }
 
     SaveProblem Problem() const { return _disk ? _disk->Problem() : SaveProblem::None; }
+    // Whether saves live in a browser's storage rather than in a file on a disk (the notices
+    // then speak of the browser's storage).
+    bool InBrowser() const { return _disk && _disk->InBrowser(); }
 
     const PrefMap& All() const { return _values; }
 

@@ -43,6 +43,8 @@ public:
     // A save with nothing new still asks that what earlier frames wrote be on the disk.
     virtual void Sync() {}
     virtual SaveProblem Problem() const = 0;
+    // A browser's storage rather than a file on a disk.
+    virtual bool InBrowser() const { return false; }
 };
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #include "game/Admob.h"
+#include "game/CareerStats.h"
 
 #include "game/DayPlanner.h"
 #include "game/GameMath.h"
@@ -27,5 +28,7 @@ void Admob::PayReward(RewardedAdStatus status) {
     const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
     DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
+    CareerStats::Earn(MoneySource::Ads, static_cast<std::int64_t>(Main::Money) - before);
+    CareerStats::CountAd();
     Main::SaveProgress();  // kept at once, with the rest of the day as it stands
 }

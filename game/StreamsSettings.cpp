@@ -1,4 +1,5 @@
 #include "game/StreamsSettings.h"
+#include "game/CareerStats.h"
 
 #include <string_view>
 
@@ -92,6 +93,7 @@ void StreamsSettings::CloseStreamMenu() {
     Main::Energy -= EnergyCost;
     Main::Followers = GameMath::AddTruncated(Main::Followers, FollowersPlus);
     Main::Money = GameMath::AddTruncated(Main::Money, StreamIncome);
+    CareerStats::Earn(MoneySource::Streams, GameMath::ToInt(StreamIncome));
     Main::SaveProgress();  // the stream's pay is kept with the energy it cost
 }
 

@@ -17,6 +17,7 @@ public:
     PrefMap Load() override;
     bool Write(const SaveChanges& changes) override;
     SaveProblem Problem() const override { return _problem; }
+    bool InBrowser() const override { return true; }
 
     static constexpr const char* kDefaultKey = "streamer-career.prefs";
 

@@ -32,7 +32,7 @@
     notice.setAttribute('role', 'alertdialog');
     notice.style.cssText = 'position:fixed;inset:0;display:flex;flex-direction:column;align-items:center;' +
       'justify-content:center;gap:24px;padding:24px;background:#120e1c;color:#fff;' +
-      'font:20px system-ui,sans-serif;text-align:center;z-index:10';
+      'font:20px system-ui,sans-serif;text-align:center;z-index:1000';
     var text = document.createElement('p');
     text.id = 'another-tab-text';
     text.style.margin = '0';
@@ -50,15 +50,15 @@
     notice.appendChild(text);
     notice.appendChild(button);
     document.body.appendChild(notice);
-    var status = document.getElementById('status');
-    if (status) status.style.display = 'none';
+    var loading = document.getElementById('loading');
+    if (loading) loading.style.display = 'none';
   }
 
   function hideNotice() {
     if (notice) notice.remove();
     notice = null;
-    var status = document.getElementById('status');
-    if (status && !Module['calledRun']) status.style.display = '';
+    var loading = document.getElementById('loading');
+    if (loading && !Module['calledRun']) loading.style.display = '';
   }
 
   // Another tab asks to play: commit, stop, and let go; this tab then offers the game back.

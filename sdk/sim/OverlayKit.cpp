@@ -264,6 +264,9 @@ void OverlayKit::UpdateFullScreen(const FullScreenView& view, const HouseAds& co
     } else {
         _scratch.clear();
     }
+    // A screen reader hears the countdown as it changes, in the player's language.
+    if (_scratch != _countdownLabel->text() && !_scratch.empty() && _runtime)
+        _runtime->GetPlatform().Announce(_scratch);
     _countdownLabel->SetText(_scratch);
 }
 
