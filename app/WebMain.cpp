@@ -188,6 +188,20 @@ EMSCRIPTEN_KEEPALIVE void sc_page_focus(int focused) {
     if (!g_game || g_game->stopped) return;
     Engine::Application::FeedFocus(focused != 0);
     g_game->runtime.CommitPrefs();
+    // A hidden page runs no frames at all, not even the browser's slowed timers.
+    if (focused != 0)
+        emscripten_resume_main_loop();
+    else
+        emscripten_pause_main_loop();
+}
+
+// The last frame drawn again on the whole canvas, and the rectangles drawn so far: the page's
+// checks compare drawing only what changed with drawing everything.
+EMSCRIPTEN_KEEPALIVE void sc_draw_whole() {
+    if (g_game) g_game->platform.PresentWhole(g_game->ui.LastDrawList());
+}
+EMSCRIPTEN_KEEPALIVE double sc_regions_drawn() {
+    return g_game ? static_cast<double>(g_game->platform.Renderer().Regions()) : 0;
 }
 
 // Another tab takes the game over: this one goes to the background as on a hidden page (the game
