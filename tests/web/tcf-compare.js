@@ -35,8 +35,11 @@ function answerOnDesktop(accept) {
   return (async () => {
     try {
       await ask({op: 'consent', region: 'eea'});
-      for (let i = 0; i < 100 && !(await ask({op: 'consent'})).formShowing; ++i) await ask({op: 'wait', seconds: 0.1});
-      await ask({op: 'tap', target: accept ? 'ConsentAcceptButton' : 'ConsentDeclineButton'});
+      const button = accept ? 'ConsentAcceptButton' : 'ConsentDeclineButton';
+      // The form is on screen once its button is: the service draws it at its next step.
+      for (let i = 0; i < 100 && !(await ask({op: 'get', target: button})).visible; ++i) await ask({op: 'wait', seconds: 0.1});
+      const tap = await ask({op: 'tap', target: button});
+      assert.ok(tap.ok && tap.hit, `${button} took no tap: ${JSON.stringify(tap)}`);
       await ask({op: 'wait', seconds: 2});
       return (await ask({op: 'consent'})).tcString;
     } finally {
