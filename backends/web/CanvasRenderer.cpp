@@ -63,6 +63,8 @@ void CanvasRenderer::Render(const DrawList& list, int height) {
             case DrawKind::PopClip:
                 sc_clip_pop();
                 break;
+            case DrawKind::Pixels:
+                break;  // the page plays a creative's video in a <video> element of its own
         }
     }
     if (_frame % 300 == 0) Sweep();
