@@ -13,6 +13,7 @@ public:
     virtual ~Platform() = default;
     virtual double Now() = 0;                          // monotonic seconds
     virtual std::int64_t UtcNowMs() = 0;               // wall clock, ms since 1970
+    virtual std::int32_t UtcOffsetMinutes() { return 0; }  // the player's time zone, east of UTC
     virtual void PumpInput() {}                        // feeds Input, Screen and the app's focus
     virtual void OpenURL(const std::string& url) = 0;  // only http(s) reaches here
     virtual void Present(const DrawList*) {}           // shows the frame just drawn
@@ -20,6 +21,11 @@ public:
     // `file` is the clip's path under the assets.
     virtual void PlayAudio(std::uint64_t /*voice*/, const std::string& /*file*/, bool /*loop*/) {}
     virtual void StopAudio(std::uint64_t /*voice*/) {}
+    // Whether this start runs a build of the game newer than the one this device ran before (a
+    // page that updated itself); the menu says so once.
+    virtual bool BuildUpdated() { return false; }
+    // Hands a line the game shows on its screen to a screen reader, in the player's language.
+    virtual void Announce(const std::string& /*text*/) {}
 };
 
 }  // namespace Engine

@@ -23,6 +23,13 @@ public:
     void Advance(double seconds) { _now += seconds; }
     // The app was suspended: real time and UTC move on without a frame.
     void Sleep(double seconds) { _now += seconds; }
+    // The wall clock set as a player sets the phone's: to any moment, backwards too, and the time
+    // zone it is read in; the frame clock goes on untouched.
+    void SetWallClock(std::int64_t utcMs) {
+        _utcStartMs = utcMs - static_cast<std::int64_t>(_now * 1000.0 + 0.5);
+    }
+    void SetUtcOffsetMinutes(std::int32_t minutes) { _utcOffsetMinutes = minutes; }
+    std::int32_t UtcOffsetMinutes() override { return _utcOffsetMinutes; }
 
     const std::vector<std::string>& OpenedUrls() const { return _opened; }
 
@@ -58,6 +65,12 @@ public:
     }
     void StopAudio(std::uint64_t voice) override { Record({voice, {}, false, false}); }
     const std::vector<AudioCall>& AudioCalls() const { return _audio; }
+    // What the game handed to a screen reader, oldest first (the automation's "spoken" lines).
+    void Announce(const std::string& text) override { _spoken.push_back(text); }
+    const std::vector<std::string>& Spoken() const { return _spoken; }
+    // A page that took a newer build at this start (the menu says so).
+    bool BuildUpdated() override { return _updated; }
+    void SetBuildUpdated(bool updated) { _updated = updated; }
 
 private:
     void Record(AudioCall call) {
@@ -67,7 +80,10 @@ private:
 
     double _now = 0;
     std::int64_t _utcStartMs;
+    std::int32_t _utcOffsetMinutes = 0;
     std::vector<std::string> _opened;
+    std::vector<std::string> _spoken;
+    bool _updated = false;
 
     bool _handUsed = false;
     std::vector<Input::RawFinger> _fingers;

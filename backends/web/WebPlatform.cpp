@@ -11,6 +11,7 @@ extern "C" {
 // The page's side (library_streamer.js).
 double sc_now_ms();
 double sc_utc_ms();
+int sc_utc_offset_minutes();
 void sc_open_url(const char* url);
 int sc_device_orientation();
 void sc_layout(int landscape, int device, int* width, int* height);
@@ -21,6 +22,8 @@ int sc_take_keys(int* out, int max);
 void sc_keyboard(int wanted);
 void sc_audio_play(double voice, const char* name, int loop);
 void sc_audio_stop(double voice);
+int sc_build_updated();
+void sc_announce(const char* text);
 }
 
 namespace Engine::Web {
@@ -42,6 +45,10 @@ std::int64_t WebPlatform::UtcNowMs() {
         return _utcAtDrive +
                static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
     return static_cast<std::int64_t>(sc_utc_ms());
+}
+
+std::int32_t WebPlatform::UtcOffsetMinutes() {
+    return _driven ? HeadlessPlatform::UtcOffsetMinutes() : sc_utc_offset_minutes();
 }
 
 void WebPlatform::Drive(bool fromStart) {
@@ -104,5 +111,9 @@ void WebPlatform::PlayAudio(std::uint64_t voice, const std::string& file, bool l
 }
 
 void WebPlatform::StopAudio(std::uint64_t voice) { sc_audio_stop(static_cast<double>(voice)); }
+
+bool WebPlatform::BuildUpdated() { return sc_build_updated() != 0; }
+
+void WebPlatform::Announce(const std::string& text) { sc_announce(text.c_str()); }
 
 }  // namespace Engine::Web
