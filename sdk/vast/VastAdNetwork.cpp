@@ -195,9 +195,9 @@ struct Loaded {
     std::string unitId;
     Ad ad;
     std::optional<Linear> linear;
-    MediaFile media;                      // of the linear
+    MediaFile media;                                // of the linear
     std::shared_ptr<const std::string> mediaBytes;  // downloaded with the ad
-    std::optional<StaticResource> image;  // a static creative instead
+    std::optional<StaticResource> image;            // a static creative instead
     std::string clickThrough;
     std::vector<std::string> clickTracking;
     std::vector<std::string> imageViews;  // a companion's creativeView trackers
@@ -563,6 +563,7 @@ struct VastAdNetwork::Core {
     void SetBackground(bool inBackground) {
         if (!showing || showing->paused == inBackground) return;
         showing->paused = inBackground;
+        if (showing->video) showing->video->SetPaused(inBackground);
         if (showing->data->linear && !showing->completed) {
             MacroValues v = Values();
             v.assetUri = showing->data->media.url;

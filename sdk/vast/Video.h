@@ -21,6 +21,8 @@ public:
     // The picture to show `seconds` into the creative (main thread). The pixels stay valid until
     // the next call; a decoder that is behind keeps showing its latest picture.
     virtual VideoFrame FrameAt(double seconds) = 0;
+    // The sound stops in the background with the pictures (main thread).
+    virtual void SetPaused(bool paused) = 0;
 };
 
 // Whether `bytes` are a video this platform decodes: empty when they are, else why not (worker).

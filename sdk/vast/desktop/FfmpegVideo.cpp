@@ -1,11 +1,14 @@
 // The desktop's video: libavformat reads the downloaded file from memory (never from the network
-// or the disk), libavcodec decodes it, libswscale turns each picture into RGBA for the overlay.
+// or the disk), libavcodec decodes it, libswscale turns each picture into RGBA for the overlay and
+// libswresample its sound into what the SDL audio device of the window plays.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +56,10 @@ class Source {
 public:
     explicit Source(std::shared_ptr<const std::string> bytes) { _memory.bytes = std::move(bytes); }
     ~Source() {
+        if (const SDL_AudioDeviceID d = _audioDevice.load()) SDL_CloseAudioDevice(d);
+        swr_free(&_swr);
+        av_frame_free(&_audioFrame);
+        avcodec_free_context(&_audio);
         sws_freeContext(_sws);
         av_frame_free(&_frame);
         av_packet_free(&_packet);
@@ -90,6 +97,17 @@ public:
         _codec->thread_count = 1;
         if (avcodec_open2(_codec, codec, nullptr) < 0) return "the decoder would not open";
         _timeBase = av_q2d(_format->streams[_stream]->time_base);
+        // The sound is a bonus: a file without it, or a player without an audio device, plays muted.
+        const AVCodec* audioCodec = nullptr;
+        _audioStream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, &audioCodec, 0);
+        if (_audioStream >= 0 && audioCodec) {
+            _audio = avcodec_alloc_context3(audioCodec);
+            if (!_audio ||
+                avcodec_parameters_to_context(_audio, _format->streams[_audioStream]->codecpar) < 0 ||
+                avcodec_open2(_audio, audioCodec, nullptr) < 0)
+                avcodec_free_context(&_audio);
+            _audioFrame = av_frame_alloc();
+        }
         _frame = av_frame_alloc();
         _packet = av_packet_alloc();
         if (!_frame || !_packet) return "out of memory";
@@ -110,7 +128,10 @@ public:
                 avcodec_send_packet(_codec, nullptr);  // drain what the decoder holds
                 continue;
             }
-            if (_packet->stream_index == _stream) avcodec_send_packet(_codec, _packet);
+            if (_packet->stream_index == _stream)
+                avcodec_send_packet(_codec, _packet);
+            else if (_audio && _playSound && _packet->stream_index == _audioStream)
+                Sound(_packet);
             av_packet_unref(_packet);
         }
         if (_frame->width <= 0 || _frame->height <= 0 || _frame->width > 8192 || _frame->height > 8192)
@@ -133,7 +154,56 @@ public:
         return true;
     }
 
+    // From now on the file's sound goes to an audio device of our own (when the platform has
+    // audio: the window's SDL audio is up).
+    void PlaySound() { _playSound = _audio && _audioFrame && SDL_WasInit(SDL_INIT_AUDIO); }
+    void PauseSound(bool paused) {
+        _soundPaused = paused;
+        if (const SDL_AudioDeviceID d = _audioDevice.load()) SDL_PauseAudioDevice(d, paused ? 1 : 0);
+    }
+
 private:
+    void Sound(const AVPacket* packet) {
+        if (avcodec_send_packet(_audio, packet) < 0) return;
+        while (avcodec_receive_frame(_audio, _audioFrame) == 0) {
+            if (!_audioDevice && !OpenDevice()) {
+                _playSound = false;
+                return;
+            }
+            const int out = swr_get_out_samples(_swr, _audioFrame->nb_samples);
+            if (out > 0) {
+                _pcm.resize(static_cast<std::size_t>(out) * 2);
+                std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(_pcm.data());
+                const int got =
+                    swr_convert(_swr, &dst, out, const_cast<const std::uint8_t**>(_audioFrame->extended_data),
+                                _audioFrame->nb_samples);
+                if (got > 0) SDL_QueueAudio(_audioDevice.load(), _pcm.data(), static_cast<Uint32>(got) * 4);
+            }
+            av_frame_unref(_audioFrame);
+        }
+    }
+
+    bool OpenDevice() {
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // no callback: the decoder queues what it has
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device) return false;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (swr_alloc_set_opts2(&_swr, &stereo, AV_SAMPLE_FMT_S16, 48000, &_audio->ch_layout,
+                                _audio->sample_fmt, _audio->sample_rate, 0, nullptr) < 0 ||
+            swr_init(_swr) < 0) {
+            SDL_CloseAudioDevice(device);
+            return false;
+        }
+        _audioDevice = device;
+        SDL_PauseAudioDevice(device, _soundPaused.load() ? 1 : 0);
+        return true;
+    }
+
     Memory _memory;
     AVIOContext* _io = nullptr;
     AVFormatContext* _format = nullptr;
@@ -144,12 +214,25 @@ private:
     int _stream = -1;
     double _timeBase = 0, _last = 0;
     bool _ended = false;
+    // The sound (decoder thread; the device is SDL's, safe from any thread).
+    int _audioStream = -1;
+    AVCodecContext* _audio = nullptr;
+    AVFrame* _audioFrame = nullptr;
+    SwrContext* _swr = nullptr;
+    std::atomic<SDL_AudioDeviceID> _audioDevice{0};  // set once by the decoder thread
+    std::atomic<bool> _soundPaused{false};
+    std::vector<std::int16_t> _pcm;
+    bool _playSound = false;
 };
 
 class FfmpegDecoder final : public VideoDecoder {
 public:
     FfmpegDecoder(std::unique_ptr<Source> source, int maxW, int maxH)
-        : _source(std::move(source)), _maxW(maxW), _maxH(maxH), _thread([this] { Run(); }) {}
+        : _source(std::move(source)), _maxW(maxW), _maxH(maxH) {
+        _source->PlaySound();
+        _thread = std::thread([this] { Run(); });
+    }
+    void SetPaused(bool paused) override { _source->PauseSound(paused); }
     ~FfmpegDecoder() override {
         {
             std::lock_guard lock(_m);
