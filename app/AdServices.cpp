@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "lib/localization/LocalizationManager.h"
 
 AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, const std::string& prefsPath,
@@ -24,9 +25,27 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     _network = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
     _network->Attach(runtime);
     _consent = std::make_shared<Sdk::Consent::SimulatedConsentService>(_network, consent);
+#ifndef __EMSCRIPTEN__
+    // Each format from the simulated network unless vast.json hands it to a VAST server.
+    Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(assetsDir + "/ads/vast.json");
+    vast.settings.assetsDir = settings.assetsDir;
+    if (Engine::Screen::Width() > 0 && Engine::Screen::Height() > 0) {
+        vast.settings.media.screenWidth = Engine::Screen::Width();
+        vast.settings.media.screenHeight = Engine::Screen::Height();
+    }
+    _vast = std::make_shared<Sdk::Vast::VastAdNetwork>(vast.settings);
+    _vast->Attach(runtime);
+    _switch = std::make_shared<Sdk::Vast::NetworkSwitch>(_network, _vast);
+    for (auto f : {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
+        _switch->Route(f, vast.served[static_cast<int>(f)]);
+    Sdk::Ads::AdNetwork::Install(_switch);
+    std::shared_ptr<Sdk::Ads::AdNetwork> installed = _switch;
+#else
+    std::shared_ptr<Sdk::Ads::AdNetwork> installed = _network;
     Sdk::Ads::AdNetwork::Install(_network);
+#endif
     Sdk::Consent::ConsentService::Install(_consent);
-    _focusToken = Engine::Application::AddFocusListener([net = _network.get()](bool focused) {
+    _focusToken = Engine::Application::AddFocusListener([net = installed.get()](bool focused) {
         net->NotifyAppState(focused ? Sdk::Ads::AppState::Foreground : Sdk::Ads::AppState::Background);
     });
     _runtime.AddHook(this);
@@ -38,6 +57,11 @@ AdServices::~AdServices() {
     Sdk::Consent::ConsentService::Install(nullptr);
     Sdk::Ads::AdNetwork::Install(nullptr);
     _consent.reset();
+#ifndef __EMSCRIPTEN__
+    _switch.reset();
+    _vast->Detach();
+    _vast.reset();
+#endif
     _network.reset();
 }
 
@@ -45,5 +69,9 @@ void AdServices::EndOfFrame() {
     const std::string& current = KestovaLib::Scripts::Localization::LocalizationManager::CurrentLanguage();
     if (current == _language) return;
     _language = current;
-    _network->SetLanguage(current == "Spanish" ? "es" : current == "Russian" ? "ru" : "en");
+    const char* code = current == "Spanish" ? "es" : current == "Russian" ? "ru" : "en";
+    _network->SetLanguage(code);
+#ifndef __EMSCRIPTEN__
+    _vast->SetLanguage(code);
+#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The simulated ad network and consent service of this program: read from assets/ads/network.json,
-// installed behind the library's seam for the whole run, fed the platform's foreground and
+// The ad networks and consent service of this program: the simulated network (assets/ads/network.json)
+// and, on the desktop, the VAST network for the formats assets/ads/vast.json gives it, installed
+// behind the library's seam for the whole run, fed the platform's foreground and
 // background, and following the game's language. Lives inside the runtime's lifetime.
 
 #include <memory>
@@ -9,6 +10,10 @@
 #include "engine/Runtime.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
+#ifndef __EMSCRIPTEN__
+#include "sdk/vast/NetworkSwitch.h"
+#include "sdk/vast/VastAdNetwork.h"
+#endif
 
 class AdServices : private Engine::FrameHook {
 public:
@@ -20,6 +25,11 @@ public:
 
     Sdk::Ads::SimulatedAdNetwork& Network() { return *_network; }
     Sdk::Consent::SimulatedConsentService& Consent() { return *_consent; }
+#ifndef __EMSCRIPTEN__
+    // The VAST network and which formats it serves (assets/ads/vast.json, the `ads` op).
+    Sdk::Vast::VastAdNetwork& Vast() { return *_vast; }
+    Sdk::Vast::NetworkSwitch& Switch() { return *_switch; }
+#endif
 
 private:
     void EndOfFrame() override;  // follows the game's language
@@ -27,6 +37,10 @@ private:
     Engine::Runtime& _runtime;
     std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> _network;
     std::shared_ptr<Sdk::Consent::SimulatedConsentService> _consent;
+#ifndef __EMSCRIPTEN__
+    std::shared_ptr<Sdk::Vast::VastAdNetwork> _vast;
+    std::shared_ptr<Sdk::Vast::NetworkSwitch> _switch;
+#endif
     int _focusToken = 0;
     std::string _language;
 };

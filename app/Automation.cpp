@@ -421,9 +421,9 @@ Json Automation::Ads(const Json& r) {
     auto& net = _ads->Network();
     for (auto& [k, v] : r.items())
         if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" &&
-            k != "latency" && k != "thread")
-            throw OpError(
-                fmt::format("unknown field '{}' (format, fill, error, failToOpen, latency, thread)", k));
+            k != "latency" && k != "thread" && k != "network" && k != "tag")
+            throw OpError(fmt::format(
+                "unknown field '{}' (format, fill, error, failToOpen, latency, thread, network, tag)", k));
     std::optional<Sdk::Ads::AdFormat> format;
     if (r.contains("format")) {
         format = Sdk::Ads::ParseAdFormat(String(r, "format"));
@@ -449,6 +449,29 @@ Json Automation::Ads(const Json& r) {
         else
             throw OpError("'thread' must be worker or main");
     }
+#ifndef __EMSCRIPTEN__
+    // Which network serves the format, and its VAST tag.
+    std::optional<Sdk::Vast::Format> vastFormat;
+    if (r.contains("network") || r.contains("tag")) {
+        if (!format) throw OpError("'network' and 'tag' need a 'format'");
+        vastFormat = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(*format));
+        if (!vastFormat) throw OpError("VAST serves interstitial, rewarded and appOpen ads, not banners");
+    }
+    if (r.contains("network") && r["network"] != "vast" && r["network"] != "simulated")
+        throw OpError("'network' must be vast or simulated");
+    if (r.contains("tag")) {
+        if (!r["tag"].is_string()) throw OpError("'tag' must be a string (\"\" clears it)");
+        const std::string tag = r["tag"].get<std::string>();
+        if (!tag.empty() && !Sdk::Vast::IsWebUrl(tag))
+            throw OpError("'tag' must be an http or https address");
+    }
+    if (vastFormat) {
+        if (r.contains("tag")) _ads->Vast().SetTag(*vastFormat, r["tag"].get<std::string>());
+        if (r.contains("network")) _ads->Switch().Route(*vastFormat, r["network"] == "vast");
+    }
+#else
+    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
+#endif
     // Everything checked: now apply.
     if (format) {
         Sdk::Ads::FormatSettings f = net.Settings().For(*format);
@@ -479,10 +502,29 @@ Json Automation::Ads(const Json& r) {
                   {"error", fs.error},
                   {"failToOpen", fs.failToOpen}};
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
+#ifndef __EMSCRIPTEN__
+        if (auto vf = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(f))) {
+            j["network"] = _ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
+            j["tag"] = _ads->Vast().Tag(*vf);
+        }
+#endif
         formats[Sdk::Ads::ToString(f)] = std::move(j);
     }
     Json answer = {{"initialized", st.initialized}, {"formats", std::move(formats)}};
     answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
+#ifndef __EMSCRIPTEN__
+    // A VAST ad on screen: what it plays and how far.
+    const Sdk::Vast::VastState vs = _ads->Vast().State();
+    if (!vs.showing.empty()) {
+        answer["showing"] = vs.showing;
+        answer["showingFor"] = vs.position;
+        answer["closeVisible"] = vs.closeVisible;
+        answer["rewardEarned"] = vs.rewardEarned;
+        answer["network"] = "vast";
+        answer["media"] = vs.media;
+        answer["duration"] = vs.duration;
+    }
+#endif
     if (!st.showing.empty()) {
         answer["showingFor"] = st.showingFor;
         answer["closeVisible"] = st.closeVisible;

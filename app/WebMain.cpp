@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,6 +34,9 @@
 extern "C" {
 void sc_keyboard(int wanted);
 void sc_fatal(const char* text);
+// The page's loading screen follows the start: 0 a step done, 1 the game is ready (its first
+// frame comes next), 2 ready and driven by the automation (no frame comes by itself).
+void sc_started(int stage);
 }
 
 namespace {
@@ -85,8 +89,11 @@ bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
 
 struct Game {
     explicit Game(const PageOptions& o)
-        : prefs(o.automation ? ":memory:" : Engine::PrefStore::DefaultPath(nullptr, nullptr)),
+        : options(o),
+          prefs(o.automation ? ":memory:" : Engine::PrefStore::DefaultPath(nullptr, nullptr)),
           drivenFromStart(DriveFromStart(platform, o.automation)) {}
+    PageOptions options;
+    std::uint64_t seed = 0;
     Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
     bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
@@ -128,6 +135,7 @@ void Frame() {
         return;
     }
     FollowKeyboard();
+    if (g_game->frames == 0) sc_started(3);  // the first frame is on the canvas: the loading screen goes
     g_game->frameMs[g_game->frames++ % g_game->frameMs.size()] =
         static_cast<float>(emscripten_get_now() - start);
 }
@@ -180,6 +188,43 @@ EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
 }
 }
 
+// The start, in steps the page runs one after another with its own work between them (the
+// loading screen's bar, the player's first touches), so no step holds the page for long.
+// Scenes are checked as each one is built: the build's data is the one the desktop program and
+// the test suite check whole, and a bad scene still stops the page with its error on the screen.
+void StartStep(void* arg) {
+    const int step = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
+    try {
+        switch (step) {
+            case 0:
+                if (g_game->runtime.SceneCount() == 0)
+                    throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
+                if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+                // The simulated ad network and consent service, as on the desktop; without threads in
+                // the page they answer in the main thread's frame step. Their consent answer is a file
+                // next to where the page keeps files (/persist, in IndexedDB).
+                g_game->ads = std::make_unique<AdServices>(
+                    g_game->runtime, kAssets,
+                    g_game->options.automation ? ":memory:" : "/persist/streamer-career", g_game->seed,
+                    g_game->options.automation);
+                g_game->automation.SetAdServices(g_game->ads.get());
+                break;
+            case 1:
+                g_game->runtime.LoadSceneNow(0);
+                sc_started(g_game->platform.Driven() ? 2 : 1);
+                emscripten_set_main_loop(Frame, 0, false);
+                return;
+        }
+    } catch (const std::exception& e) {
+        const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
+        std::fprintf(stderr, "error: %s\n", why.c_str());
+        sc_fatal(why.c_str());
+        return;
+    }
+    sc_started(0);
+    emscripten_async_call(StartStep, reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)), 0);
+}
+
 int main() {
     const PageOptions options = ReadPageOptions();
     const std::uint64_t seed = options.seedGiven ? options.seed
@@ -191,24 +236,13 @@ int main() {
         Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
         Engine::TypeRegistry::ResetStatics();
         g_game = new Game(options);  // lives as long as the page
-        if (g_game->runtime.SceneCount() == 0)
-            throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
-        g_game->runtime.ValidateScenes();
-        if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
-        // The simulated ad network and consent service, as on the desktop; without threads in the
-        // page they answer in the main thread's frame step.
-        // Its consent answer is a file next to where the page keeps files (/persist, in IndexedDB).
-        g_game->ads = std::make_unique<AdServices>(
-            g_game->runtime, kAssets, options.automation ? ":memory:" : "/persist/streamer-career", seed,
-            options.automation);
-        g_game->automation.SetAdServices(g_game->ads.get());
-        g_game->runtime.LoadSceneNow(0);
+        g_game->seed = seed;
     } catch (const std::exception& e) {
         const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
         std::fprintf(stderr, "error: %s\n", why.c_str());
         sc_fatal(why.c_str());
         return 1;
     }
-    emscripten_set_main_loop(Frame, 0, false);
+    emscripten_async_call(StartStep, nullptr, 0);
     return 0;
 }

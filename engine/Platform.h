@@ -20,6 +20,11 @@ public:
     // `file` is the clip's path under the assets.
     virtual void PlayAudio(std::uint64_t /*voice*/, const std::string& /*file*/, bool /*loop*/) {}
     virtual void StopAudio(std::uint64_t /*voice*/) {}
+    // Whether this start runs a build of the game newer than the one this device ran before (a
+    // page that updated itself); the menu says so once.
+    virtual bool BuildUpdated() { return false; }
+    // Hands a line the game shows on its screen to a screen reader, in the player's language.
+    virtual void Announce(const std::string& /*text*/) {}
 };
 
 }  // namespace Engine

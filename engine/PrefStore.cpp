@@ -545,4 +545,6 @@ std::string PrefStore::DefaultPath(const char* xdgDataHome, const char* home) {
     return "prefs.sqlite3";
 }
 
+bool PrefStore::InBrowser() { return false; }
+
 }  // namespace Engine

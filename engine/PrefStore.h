@@ -55,6 +55,9 @@ public:
     // (until one succeeds again).
     enum class SaveProblem { None, ReadOnly, DiskFull, NotAFile, CannotWrite };
     SaveProblem Problem() const { return _problem; }
+    // Whether saves live in a browser's storage rather than in a file on a disk (the notices
+    // then speak of the browser's storage).
+    static bool InBrowser();
 
     const std::map<std::string, Value, std::less<>>& All() const { return _values; }
     const std::string& Path() const { return _path; }

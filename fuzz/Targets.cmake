@@ -12,7 +12,7 @@ set(SC_FUZZ_locale_LIBS sc_lib sc_engine)
 
 set(SC_FUZZ_automation_SOURCES ${CMAKE_SOURCE_DIR}/fuzz/AutomationFuzz.cpp ${CMAKE_SOURCE_DIR}/app/Automation.cpp
                                ${CMAKE_SOURCE_DIR}/app/AutomationProbe.cpp ${CMAKE_SOURCE_DIR}/app/AdServices.cpp)
-set(SC_FUZZ_automation_LIBS sc_registration sc_sdk_sim sc_sdl sc_headless sc_engine)
+set(SC_FUZZ_automation_LIBS sc_registration sc_sdk_sim sc_sdk_vast sc_sdl sc_headless sc_engine)
 
 set(SC_FUZZ_vast_SOURCES ${CMAKE_SOURCE_DIR}/fuzz/VastFuzz.cpp)
 set(SC_FUZZ_vast_LIBS sc_sdk_vast)

@@ -1,4 +1,5 @@
 #include "game/BusinessSettings.h"
+#include "game/CareerStats.h"
 
 #include <algorithm>
 #include <string>
@@ -49,6 +50,7 @@ void BusinessSettings::GetMoney() {
     if (paid <= 0) return;
     Main::Money = GameMath::Add(Main::Money, paid);
     DayPlanner::CountIncome(paid);
+    CareerStats::Earn(MoneySource::Business, paid);
     BusinessBalance = GameMath::Add(BusinessBalance, -paid);
     // The takings are paid once: the emptied balance is kept with the money it became.
     PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
@@ -73,6 +75,7 @@ void BusinessSettings::BuyStaff(int SelectedStuff) {
     }
     if (Main::Money >= price) {
         Main::Money = GameMath::Add(Main::Money, -price);
+        CareerStats::Spend(price);
         *flag = 1;
         // The business is kept with the money it cost.
         PlayerPrefs::SetInt("CupOwned", CupOwned);

@@ -1,4 +1,5 @@
 #include "game/CarStore.h"
+#include "game/CareerStats.h"
 
 #include "engine/PrefStore.h"
 #include "game/ActionLog.h"
@@ -34,6 +35,7 @@ void CarStore::BuyCar(int SelectedCar) {
     const Car& car = Cars()[static_cast<std::size_t>(SelectedCar)];
     *car.flag = 1;
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
+    CareerStats::Spend(price);
     Engine::PlayerPrefs::SetInt(car.key, 1);
     Main::SaveProgress();  // the car and its price land in the store together
 }

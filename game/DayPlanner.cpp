@@ -6,6 +6,7 @@
 #include "engine/PrefStore.h"
 #include "game/BusinessSettings.h"
 #include "game/CarStore.h"
+#include "game/CareerGoals.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
@@ -123,6 +124,10 @@ void DayPlanner::FillMorningCard() {
             texts.ResolveFormat("morning.business", {Dollars(BusinessSettings::BusinessBalance)}));
     if (_foodSummary) _foodSummary->SetText(texts.ResolveFormat("morning.food", {_foodUsed}));
     if (!_nextGoal) return;
+    if (std::string rung; Ladder && Ladder->DescribeNext(rung)) {
+        _nextGoal->SetText(rung);
+        return;
+    }
 
     static const std::array<const std::int32_t*, CarStore::kCars> carFlags = {
         &CarStore::Mitsubi, &CarStore::Suparu,     &CarStore::BNW,        &CarStore::Luxus,
@@ -171,6 +176,7 @@ void DayPlanner::Describe(Engine::TypeInfo<DayPlanner>& t) {
         .Field("HintTap", &DayPlanner::HintTap)
         .Field("Stream", &DayPlanner::Stream)
         .Field("Cars", &DayPlanner::Cars)
+        .Field("Ladder", &DayPlanner::Ladder)
         .Operation("NewDay", &DayPlanner::NewDay)
         .Operation("CountStream", &DayPlanner::CountStream)
         .Operation("CloseMorningCard", &DayPlanner::CloseMorningCard)

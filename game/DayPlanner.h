@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 class CarStore;
+class CareerGoals;
 class StreamsSettings;
 namespace KestovaLib::Scripts::Utils {
 class TouchEventsListener;
@@ -34,6 +35,7 @@ public:
     KestovaLib::Scripts::Utils::TouchEventsListener* HintTap = nullptr;  // a tap on the hint puts it away
     StreamsSettings* Stream = nullptr;  // its result is counted as it is collected
     CarStore* Cars = nullptr;           // the cars not yet owned are goals
+    CareerGoals* Ladder = nullptr;      // where there is a ladder, the card names its next rung
 
     // The day change, after the sleep, the clock and the businesses: the next day and its card.
     void NewDay();

@@ -1,4 +1,5 @@
 #include "game/Feedback.h"
+#include "game/CareerStats.h"
 
 #include "engine/Application.h"
 #include "engine/PrefStore.h"
@@ -21,6 +22,7 @@ void Feedback::GiveAFeedback() {
     const std::int32_t before = Main::Money;
     Main::Money = GameMath::Add(Main::Money, Reward);
     DayPlanner::CountIncome(static_cast<std::int64_t>(Main::Money) - before);
+    CareerStats::Earn(MoneySource::Rewards, static_cast<std::int64_t>(Main::Money) - before);
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
     Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);

@@ -1,5 +1,7 @@
 // The components that make the game answer every tap and give every day a goal.
 #include "engine/TypeRegistry.h"
+#include "game/CareerGoals.h"
+#include "game/CareerStats.h"
 #include "game/ChoiceMarks.h"
 #include "game/DayPlanner.h"
 #include "game/GameChoiceControls.h"
@@ -7,6 +9,7 @@
 #include "game/LockedJobNotice.h"
 #include "game/LongTapDescription.h"
 #include "game/RoomReactions.h"
+#include "game/RoomTrophies.h"
 #include "game/StreamReadiness.h"
 #include "game/TapFeedback.h"
 
@@ -15,11 +18,24 @@ void RegisterFeelTypes() {
     TypeRegistry::RegisterEnum<ChoiceMarks::Kind>(
         "ChoiceKind", {{"Music", ChoiceMarks::Kind::Music}, {"Language", ChoiceMarks::Kind::Language}});
     TypeRegistry::Register<ChoiceMarks>("ChoiceMarks");
+    TypeRegistry::RegisterEnum<GoalKind>("GoalKind", {{"Streams", GoalKind::Streams},
+                                                      {"Followers", GoalKind::Followers},
+                                                      {"Money", GoalKind::Money},
+                                                      {"Rating", GoalKind::Rating},
+                                                      {"Cars", GoalKind::Cars},
+                                                      {"Businesses", GoalKind::Businesses},
+                                                      {"Outfits", GoalKind::Outfits},
+                                                      {"Jobs", GoalKind::Jobs},
+                                                      {"Earned", GoalKind::Earned},
+                                                      {"Hype", GoalKind::Hype}});
+    TypeRegistry::Register<CareerGoals>("CareerGoals");
+    TypeRegistry::Register<CareerStats>("CareerStats");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
     TypeRegistry::Register<LockedJobNotice>("LockedJobNotice");
     TypeRegistry::Register<LongTapDescription>("LongTapDescription");
     TypeRegistry::Register<RoomReactions>("RoomReactions");
+    TypeRegistry::Register<RoomTrophies>("RoomTrophies");
     TypeRegistry::Register<StreamReadiness>("StreamReadiness");
     TypeRegistry::Register<TapFeedback>("TapFeedback");
 }

@@ -1,4 +1,5 @@
 #include "game/Food.h"
+#include "game/CareerStats.h"
 
 #include "game/GameMath.h"
 #include "game/Main.h"
@@ -11,6 +12,7 @@ void Food::BuyFood(int FoodPack) {
     // No money check: the money may go below zero. Food beyond 100 is cut by the main scene.
     Main::Food = GameMath::Add(Main::Food, EatPlus[i]);
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(FoodPrice[i]));
+    CareerStats::Spend(FoodPrice[i]);
     Main::SaveProgress();  // the meal and its price land in the store together
 }
 

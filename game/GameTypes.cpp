@@ -9,6 +9,8 @@
 #include "game/MainMenuSettings.h"
 #include "game/MenuSelection.h"
 #include "game/SaveNotice.h"
+#include "game/SpokenText.h"
+#include "game/UpdateNotice.h"
 #include "lib/ads/AdsManager.h"
 
 void RegisterGameTypes() {
@@ -20,6 +22,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
     TypeRegistry::Register<MenuSelection>("MenuSelection");
     TypeRegistry::Register<SaveNotice>("SaveNotice");
+    TypeRegistry::Register<UpdateNotice>("UpdateNotice");
+    TypeRegistry::Register<SpokenText>("SpokenText");
     // The ads library's components, which the game's scenes carry.
     KestovaLib::Ads::RegisterAdsTypes();
     TypeRegistry::Register<Admob>("Admob");

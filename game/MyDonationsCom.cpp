@@ -1,4 +1,5 @@
 #include "game/MyDonationsCom.h"
+#include "game/CareerStats.h"
 
 #include <algorithm>
 
@@ -81,10 +82,12 @@ void MyDonationsCom::GetMoney() {
         const std::int64_t spent = std::min<std::int64_t>(Balance, (room * 5 + 3) / 4);
         Main::Money = GameMath::Add(Main::Money, room);
         DayPlanner::CountIncome(room);
+        CareerStats::Earn(MoneySource::Donations, room);
         Balance = GameMath::Add(Balance, -spent);
     } else {
         Main::Money = GameMath::Add(Main::Money, payout);
         DayPlanner::CountIncome(payout);
+        CareerStats::Earn(MoneySource::Donations, payout);
         Balance = 0;
     }
     PlayerPrefs::SetInt("Balance", Balance);

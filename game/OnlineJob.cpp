@@ -1,4 +1,5 @@
 #include "game/OnlineJob.h"
+#include "game/CareerStats.h"
 
 #include <algorithm>
 #include <string>
@@ -28,6 +29,8 @@ void OnlineJob::Work(const Job& job) {
     Main::Food = GameMath::Add(Main::Food, -job.food);
     Main::Energy -= job.energy;
     Main::Money = GameMath::Add(Main::Money, job.pay);
+    CareerStats::Earn(MoneySource::Jobs, job.pay);
+    CareerStats::CountJob();
     const std::int32_t ratingBefore = Rating;
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
     DayPlanner::CountJob(job.pay, Rating - ratingBefore);

@@ -1,4 +1,5 @@
 #include "game/Promotion.h"
+#include "game/CareerStats.h"
 
 #include "engine/Random.h"
 #include "game/ActionLog.h"
@@ -23,6 +24,7 @@ void Promotion::Promote(int PackNumber) {
     if (i < kPacks)
         Main::Followers = GameMath::Add(Main::Followers, Engine::Random::Range(kGain[i][0], kGain[i][1]));
     Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
+    CareerStats::Spend(price);
     Main::SaveProgress();  // the followers and their price land in the store together
 }
 

@@ -3,6 +3,17 @@
 using Engine::PrefStore;
 
 const char* SaveNotice::KeyFor(PrefStore::SaveProblem problem) {
+    // A browser keeps saves in its own storage: its notices say so, not "file" and "disk".
+    if (PrefStore::InBrowser()) {
+        switch (problem) {
+            case PrefStore::SaveProblem::None:
+                return "";
+            case PrefStore::SaveProblem::DiskFull:
+                return "save.problem.browser_full";
+            default:
+                return "save.problem.browser_refused";
+        }
+    }
     switch (problem) {
         case PrefStore::SaveProblem::ReadOnly:
             return "save.problem.read_only";

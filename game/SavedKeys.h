@@ -27,3 +27,22 @@ inline std::int32_t LoadDifficulty() {
     return 1;
 }
 }  // namespace SavedKeys
+
+// The keys of what was added on top of the game's own: a save made before them opens without
+// them and starts each at 0.
+namespace SavedKeys {
+inline constexpr const char* GoalIndex = "GoalIndex";
+inline constexpr const char* GoalReady = "GoalReady";
+inline constexpr const char* StatEarnedStreams = "StatEarnedStreams";
+inline constexpr const char* StatEarnedJobs = "StatEarnedJobs";
+inline constexpr const char* StatEarnedDonations = "StatEarnedDonations";
+inline constexpr const char* StatEarnedBusiness = "StatEarnedBusiness";
+inline constexpr const char* StatEarnedAds = "StatEarnedAds";
+inline constexpr const char* StatEarnedRewards = "StatEarnedRewards";
+inline constexpr const char* StatSpent = "StatSpent";
+inline constexpr const char* StatJobs = "StatJobs";
+inline constexpr const char* StatAds = "StatAds";
+inline constexpr const char* StatBestStreamMoney = "StatBestStreamMoney";
+inline constexpr const char* StatBestStreamFollowers = "StatBestStreamFollowers";
+inline constexpr const char* StatBestHype = "StatBestHype";
+}  // namespace SavedKeys

@@ -1,4 +1,5 @@
 #include "game/SkinChanger.h"
+#include "game/CareerStats.h"
 
 #include "engine/PrefStore.h"
 #include "game/ActionLog.h"
@@ -20,6 +21,7 @@ void SkinChanger::Buy(int SkinNumber) {
     if (SkinNumber == CurrentSkin) return;
     if (Main::Money >= price) {
         Main::Money = GameMath::Add(Main::Money, -price);
+        CareerStats::Spend(price);
         CurrentSkin = SkinNumber;
         Engine::PlayerPrefs::SetInt("CurrentSkin", CurrentSkin);
         Main::SaveProgress();  // the outfit and its price land in the store together

@@ -1,4 +1,6 @@
 #include "game/StreamHype.h"
+#include "game/CareerStats.h"
+#include "game/DayPlanner.h"
 
 #include <algorithm>
 
@@ -172,9 +174,13 @@ void StreamHype::CreditHype() {
     _credited = true;
     const std::int32_t followers = BonusFollowers();
     const std::int32_t money = BonusMoney();
+    CareerStats::CountStream(GameMath::Add(GameMath::ToInt(Stream->StreamIncome), money),
+                             GameMath::Add(GameMath::ToInt(Stream->FollowersPlus), followers), Hype);
     if (followers == 0 && money == 0) return;  // an untouched stream is paid its own figures only
     Main::Followers = GameMath::Add(Main::Followers, followers);
     Main::Money = GameMath::Add(Main::Money, money);
+    CareerStats::Earn(MoneySource::Streams, money);
+    DayPlanner::CountIncome(money);
     Main::SaveProgress();
 }
 

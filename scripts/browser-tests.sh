@@ -11,4 +11,7 @@ if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock 2
   (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
    cp package-lock.json node_modules/.installed-lock)
 fi
+if ! cmp -s scripts/serve/package-lock.json scripts/serve/node_modules/.installed-lock 2>/dev/null; then
+  (cd scripts/serve && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
+fi
 node tests/web/run.js --build build/web "$@"

@@ -1,19 +1,40 @@
 #!/usr/bin/env node
-// Serves the browser build (build/web/) on 127.0.0.1 only: the page, its script, its WebAssembly
-// and its packed assets, nothing above that folder.
+// Serves the browser build (build/web/) on 127.0.0.1 only, as a host should serve it to a phone:
+// the brotli or gzip copy the build wrote when the browser takes it (with its Content-Encoding),
+// WebAssembly as application/wasm, files whose names carry their content's hash cached for a
+// year as immutable, and the page, the manifest and the service worker always asked again
+// (no-cache), so a new build is seen at the next start. Nothing above the build's folder.
+// The serving itself is sirv's (scripts/serve/, pinned in its lock file).
 //   node scripts/web-server.js [--root DIR] [--port N]
 'use strict';
 const http = require('http');
-const fs = require('fs');
 const path = require('path');
+const sirv = require('./serve/node_modules/sirv');
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
-};
+// streamer-career.0123456789.wasm and the like: the build names them by their content.
+const HASHED = /\.[0-9a-f]{10}\.[a-z]+$/;
+const YEAR = 'public, max-age=31536000, immutable';
+
+// The headers every answer of ours carries, beside the ones sirv gives the file.
+function headersFor(pathname) {
+  const h = {'X-Content-Type-Options': 'nosniff'};
+  h['Cache-Control'] = HASHED.test(pathname) ? YEAR : 'no-cache';
+  if (pathname.endsWith('.data')) h['Content-Type'] = 'application/octet-stream';
+  if (pathname.endsWith('.webmanifest')) h['Content-Type'] = 'application/manifest+json';
+  // The worker may control the whole site from where it lies.
+  if (pathname.endsWith('/sw.js')) h['Service-Worker-Allowed'] = '/';
+  return h;
+}
 
 function start(root, port) {
   root = path.resolve(root);
+  // dev: each request looks at the folder as it is now, so a build made while serving is served.
+  const serve = sirv(root, {
+    dev: true, etag: true, brotli: true, gzip: true, extensions: [],
+    setHeaders: (res, pathname) => {
+      for (const [k, v] of Object.entries(headersFor(pathname))) res.setHeader(k, v);
+    },
+  });
   const server = http.createServer((req, res) => {
     let rel;
     try {
@@ -22,29 +43,27 @@ function start(root, port) {
       res.writeHead(400).end('bad address');
       return;
     }
-    if (rel.endsWith('/')) rel += 'index.html';
+    // Nothing outside the build's folder, not even a sibling folder whose name starts alike.
     const file = path.resolve(root, '.' + rel);
-    if (file !== root && !file.startsWith(root + path.sep)) {  // nothing outside the build's folder
+    if (file !== root && !file.startsWith(root + path.sep)) {
       res.writeHead(404).end('not found');
       return;
     }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end('not found');
-        return;
-      }
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-cache'});
-      res.end(data);
-    });
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, {Allow: 'GET, HEAD'}).end();
+      return;
+    }
+    if (rel.endsWith('/')) req.url = rel + 'index.html' + (req.url.includes('?') ? req.url.slice(req.url.indexOf('?')) : '');
+    serve(req, res, () => res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found'));
   });
+  server.root = root;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
   });
 }
 
-module.exports = {start};
+module.exports = {start, headersFor};
 
 if (require.main === module) {
   const args = process.argv.slice(2);

@@ -23,4 +23,8 @@ emcmake cmake --preset web >/dev/null
 cmake --build --preset web -j "${SC_JOBS:-4}"
 scripts/web-size.sh build/web
 [ "$serve" -eq 1 ] || exit 0
+# The static server, from its lock file; installed again only when the lock file changed.
+if ! cmp -s scripts/serve/package-lock.json scripts/serve/node_modules/.installed-lock 2>/dev/null; then
+  (cd scripts/serve && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
+fi
 exec node scripts/web-server.js --root build/web --port "$port"

@@ -58,6 +58,12 @@ public:
     }
     void StopAudio(std::uint64_t voice) override { Record({voice, {}, false, false}); }
     const std::vector<AudioCall>& AudioCalls() const { return _audio; }
+    // What the game handed to a screen reader, oldest first (the automation's "spoken" lines).
+    void Announce(const std::string& text) override { _spoken.push_back(text); }
+    const std::vector<std::string>& Spoken() const { return _spoken; }
+    // A page that took a newer build at this start (the menu says so).
+    bool BuildUpdated() override { return _updated; }
+    void SetBuildUpdated(bool updated) { _updated = updated; }
 
 private:
     void Record(AudioCall call) {
@@ -68,6 +74,8 @@ private:
     double _now = 0;
     std::int64_t _utcStartMs;
     std::vector<std::string> _opened;
+    std::vector<std::string> _spoken;
+    bool _updated = false;
 
     bool _handUsed = false;
     std::vector<Input::RawFinger> _fingers;

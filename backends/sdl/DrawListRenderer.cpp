@@ -133,28 +133,54 @@ DrawListRenderer::~DrawListRenderer() {
             if (t) SDL_DestroyTexture(t);
 }
 
-void DrawListRenderer::Render(const DrawList& list) {
+void DrawListRenderer::Begin() {
     ++_frame;
     SDL_GetRendererOutputSize(_renderer, &_outW, &_outH);
-    _clips.clear();
-    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, BackdropR, BackdropG, BackdropB, 255);
-    SDL_RenderClear(_renderer);
     _blending = false;
-    for (const DrawCmd& c : list.Commands()) {
+}
+
+void DrawListRenderer::Render(const DrawList& list) {
+    Begin();
+    DrawRegion(list, {0, 0, _outW, _outH}, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_frame % 300 == 0) Sweep();
+}
+
+void DrawListRenderer::Render(const DrawList& list, const FrameDamage& damage) {
+    Begin();
+    const auto& bounds = damage.Bounds();
+    const bool cull = !damage.Full() && bounds.size() == list.Size();
+    for (const PixelRect& r : damage.Rects()) DrawRegion(list, r, cull ? &bounds : nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_frame % 300 == 0) Sweep();
+}
+
+void DrawListRenderer::DrawRegion(const DrawList& list, const PixelRect& region,
+                                  const std::vector<PixelRect>* bounds) {
+    // The region starts from the backdrop; every item that touches it is drawn again in order,
+    // clipped to it, so what it shows is what a whole frame would.
+    _clips.assign({region.x0, region.y0, std::max(region.x0, region.x1), std::max(region.y0, region.y1)});
+    ApplyClip();
+    SetDrawColor(BackdropR, BackdropG, BackdropB, 255);
+    const SDL_Rect all{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+    SDL_RenderFillRect(_renderer, &all);
+    const auto& cmds = list.Commands();
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const DrawCmd& c = cmds[i];
+        const bool touches = !bounds || (*bounds)[i].Touches(region);
         switch (c.kind) {
             case DrawKind::Rect:
-                FillRect(c);
+                if (touches) FillRect(c);
                 break;
             case DrawKind::RoundedRect:
-                FillRoundedRect(c);
+                if (touches) FillRoundedRect(c);
                 break;
             case DrawKind::Text:
-                DrawText(c);
+                if (touches) DrawText(c);
                 break;
             case DrawKind::Icon:
-                DrawIcon(c);
+                if (touches) DrawIcon(c);
                 break;
             case DrawKind::PushClip:
                 PushClip(c.rect);
@@ -164,8 +190,18 @@ void DrawListRenderer::Render(const DrawList& list) {
                 break;
         }
     }
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    if (_frame % 300 == 0) Sweep();
+}
+
+PixelRect DrawListRenderer::BoundsOf(const DrawCmd& c, int height) {
+    if (!c.runs || c.runCount == 0) return {};
+    _outH = height;
+    Label& l = LabelFor(c);
+    if (!l.texture) return {};
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    int x = 0, y = 0;
+    TextLayout::Place(c.align, x1 - x0, y1 - y0, l.w, l.h, x, y);
+    return {x0 + x - 1, y0 + y - 1, x0 + x + l.w + 1, y0 + y + l.h + 1};
 }
 
 void DrawListRenderer::ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
@@ -273,7 +309,7 @@ void DrawListRenderer::PushClip(const Rect& r) {
 }
 
 void DrawListRenderer::PopClip() {
-    if (_clips.size() >= 4) _clips.resize(_clips.size() - 4);
+    if (_clips.size() >= 8) _clips.resize(_clips.size() - 4);  // the region drawn stays
     ApplyClip();
 }
 
@@ -319,6 +355,19 @@ DrawListRenderer::Glyph& DrawListRenderer::GlyphFor(std::string_view text, int h
         g.surface = Shrink(full, height);
         SDL_FreeSurface(full);
     }
+    // An icon larger than the emoji's own bitmap is stretched smoothly here, once, to the size it
+    // is drawn at: copied one to one, it shows the same pixels whether drawn whole or in part.
+    if (!forText && g.surface && g.surface->h > 0 && g.surface->h < height) {
+        const int w = std::max(
+            1, static_cast<int>(std::lround(static_cast<double>(g.surface->w) * height / g.surface->h)));
+        SDL_Surface* big = NewSurface(w, height);
+        if (big && SDL_SoftStretchLinear(g.surface, nullptr, big, nullptr) == 0) {
+            SDL_FreeSurface(g.surface);
+            g.surface = big;
+        } else if (big) {
+            SDL_FreeSurface(big);
+        }
+    }
     return _glyphs.emplace(key, std::move(g)).first->second;
 }
 
@@ -356,7 +405,7 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
         SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
     }
-    // Larger than the emoji's own bitmap: the renderer stretches it smoothly.
+    // Stretched to its size when made; only if that failed is it stretched here.
     const double k = g.surface->h < height ? static_cast<double>(height) / g.surface->h : 1.0;
     const int dw = static_cast<int>(std::lround(g.surface->w * k)),
               dh = static_cast<int>(std::lround(g.surface->h * k));

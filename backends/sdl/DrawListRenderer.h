@@ -7,6 +7,7 @@
 
 #include "backends/sdl/Fonts.h"
 #include "engine/Math.h"
+#include "engine/ui/Damage.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/TextLayout.h"
 
@@ -20,7 +21,7 @@ namespace Engine::Sdl {
 // screenshot. Labels are rendered once into a texture and kept while their version, box, size
 // and colour stay the same, so an unchanged label costs one texture copy; emoji and corner
 // shapes are cached the same way.
-class DrawListRenderer {
+class DrawListRenderer : public TextBounds {
 public:
     DrawListRenderer(SDL_Renderer* renderer, Fonts& fonts);
     ~DrawListRenderer();
@@ -29,6 +30,11 @@ public:
 
     // Clears the whole output to the backdrop and draws the list on it, without presenting.
     void Render(const DrawList& list);
+    // Draws only the damaged region of `list` (compared by `damage` with this renderer as its
+    // text bounds) on the pixels the output kept from the frame before, without presenting.
+    void Render(const DrawList& list, const FrameDamage& damage);
+    // Where a label lands: its laid-out text placed in its box (rendering it when it changed).
+    PixelRect BoundsOf(const DrawCmd& c, int height) override;
 
     std::uint64_t LabelRenders() const { return _labelRenders; }  // cache misses of labels
     std::uint64_t GlyphRenders() const { return _glyphRenders; }
@@ -61,6 +67,8 @@ private:
     void FillRoundedRect(const DrawCmd& c);
     void DrawText(const DrawCmd& c);
     void DrawIcon(const DrawCmd& c);
+    void Begin();
+    void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<PixelRect>* bounds);
     void PushClip(const Rect& r);
     void PopClip();
     void ApplyClip();
@@ -87,7 +95,7 @@ private:
     int _outW = 0, _outH = 0;
     bool _blending = false;  // the draw blend mode now set
     std::int64_t _frame = 0;
-    std::vector<int> _clips;  // x0, y0, x1, y1 per level
+    std::vector<int> _clips;  // x0, y0, x1, y1 per level; the first is the region drawn
     std::unordered_map<std::uint64_t, Label> _labels;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
     std::unordered_map<int, Corners> _corners;

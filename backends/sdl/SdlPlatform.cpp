@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -14,6 +15,30 @@
 #include "engine/ui/DrawList.h"
 
 namespace Engine::Sdl {
+
+namespace {
+
+// Whether OpenGL here is drawn by the processor (Mesa's llvmpipe or softpipe, as on a machine
+// without a GPU). Asked of a small hidden window of its own, before the game's window exists.
+bool GlRasterizesInSoftware() {
+    if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER); forced && *forced) return false;
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    bool software = false;
+    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+            const auto* name = reinterpret_cast<const char*>(get(0x1F01));  // GL_RENDERER
+            software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                                std::strstr(name, "Software Rasterizer"));
+        }
+        SDL_GL_DeleteContext(gl);
+    }
+    SDL_DestroyWindow(probe);
+    return software;
+}
+
+}  // namespace
 
 SdlPlatform::SdlPlatform(Options options) : _options(options) {
     _start = _nextFrame = std::chrono::steady_clock::now();
@@ -26,7 +51,15 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // Smaller than the smallest phone either way up, nothing on the screen would be readable.
     if (_window) SDL_SetWindowMinimumSize(_window, 360, 360);
-    if (_window) _renderer = SDL_CreateRenderer(_window, -1, 0);
+    // OpenGL drawn by the processor would fill every pixel of the window at each present: SDL's
+    // own software renderer draws into the window's pixels, which it keeps, and only the
+    // rectangles that changed are sent to the screen.
+    if (_window && GlRasterizesInSoftware()) {
+        // The window's pixels as the X server's own image, not a texture that OpenGL would copy.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (_window && !_renderer) _renderer = SDL_CreateRenderer(_window, -1, 0);
     if (!_renderer) {
         const std::string why = SDL_GetError();
         if (_window) SDL_DestroyWindow(_window);
@@ -37,6 +70,7 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
     SDL_GetRendererInfo(_renderer, &info);
     // The software renderer's vsync waits for nothing: pace those frames ourselves.
     _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    _direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     _ttf = TTF_Init() == 0;
     if (!_ttf) Log::Error(std::string("SDL_ttf does not start, texts are not drawn: ") + TTF_GetError());
     _fonts = std::make_unique<Fonts>();
@@ -44,6 +78,7 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
     _landscape = options.width > options.height;
     _feed.reserve(8);
     _touches.reserve(8);
+    _sent.reserve(FrameDamage::MaxRects + 4);
     if (options.audio) {
         std::string why;
         if (!_audio.Open(why)) Log::Info("No sound device (" + why + "): playing silently");
@@ -55,6 +90,7 @@ SdlPlatform::SdlPlatform(Options options) : _options(options) {
 
 SdlPlatform::~SdlPlatform() {
     _draw.reset();
+    if (_target) SDL_DestroyTexture(_target);
     _fonts.reset();
     if (_ttf) TTF_Quit();
     SDL_DestroyRenderer(_renderer);
@@ -137,6 +173,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             _shown.Forget();
+            _targetLost = true;
             break;
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
@@ -289,18 +326,52 @@ void SdlPlatform::PumpInput() {
     }
 }
 
+bool SdlPlatform::KeepTarget(int width, int height) {
+    if (_target && !_targetLost && _targetW == width && _targetH == height) return true;
+    if (_target) SDL_DestroyTexture(_target);
+    _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    _targetW = width, _targetH = height;
+    _targetLost = false;
+    _shown.Forget();  // a new texture holds nothing yet
+    if (!_target) return false;
+    SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+    return true;
+}
+
 void SdlPlatform::Present(const DrawList* list) {
     if (_background) {  // nobody sees it
         _shown.Forget();
         return;
     }
     if (list) {
-        // An unchanged frame is already on show: the frame still keeps its rate, at no cost.
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(_renderer, &w, &h);
-        if (_shown.Same(*list, w, h)) return Pace(false);
-        _draw->Render(*list);
-        _shown.Remember(*list, w, h);
+        if (_direct) {
+            // The window's own pixels are kept: what changed is drawn there and only that is sent.
+            _shown.Compare(*list, w, h, *_draw);
+            if (!_shown.Changed()) return Pace(false);
+            _draw->Render(*list, _shown);
+            SDL_RenderFlush(_renderer);
+            _sent.clear();
+            for (const PixelRect& r : _shown.Rects()) _sent.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+            SDL_UpdateWindowSurfaceRects(_window, _sent.data(), static_cast<int>(_sent.size()));
+            _shown.Shown();
+            ++_presents;
+            return Pace(true);
+        }
+        if (!KeepTarget(w, h)) {
+            // No texture to draw into: the whole frame straight into the window, every frame.
+            _draw->Render(*list);
+        } else {
+            // An unchanged frame is already on show: the frame still keeps its rate, at no cost.
+            _shown.Compare(*list, w, h, *_draw);
+            if (!_shown.Changed()) return Pace(false);
+            SDL_SetRenderTarget(_renderer, _target);
+            _draw->Render(*list, _shown);
+            SDL_SetRenderTarget(_renderer, nullptr);
+            SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+            _shown.Shown();
+        }
     } else {
         _shown.Forget();
         SDL_SetRenderDrawColor(_renderer, DrawListRenderer::BackdropR, DrawListRenderer::BackdropG,

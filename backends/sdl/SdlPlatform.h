@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/FrameMemo.h"
 #include "backends/sdl/SdlAudio.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
+#include "engine/ui/Damage.h"
 
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
+
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Engine::Sdl {
 
@@ -84,7 +87,17 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<Fonts> _fonts;
     std::unique_ptr<DrawListRenderer> _draw;
-    FrameMemo _shown;  // what the window shows now
+    bool KeepTarget(int width, int height);
+
+    // The frame is drawn into a texture kept from one frame to the next, and only what changed
+    // on it is drawn again; the window shows a copy of it.
+    FrameDamage _shown;  // what the texture and the window show now
+    SDL_Texture* _target = nullptr;
+    int _targetW = 0, _targetH = 0;
+    bool _targetLost = false;
+    // Drawn by SDL's software renderer straight into the window's pixels, which it keeps.
+    bool _direct = false;
+    std::vector<SDL_Rect> _sent;
     std::uint64_t _presents = 0;
     SdlAudio _audio;
     bool _ttf = false;

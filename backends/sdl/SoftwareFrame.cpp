@@ -16,7 +16,11 @@ SoftwareFrame::~SoftwareFrame() {
     if (_ttf) TTF_Quit();
 }
 
-bool SoftwareFrame::Render(const DrawList& list, int width, int height, std::string& error) {
+bool SoftwareFrame::RenderChanges(const DrawList& list, int width, int height, std::string& error) {
+    return Draw(list, width, height, true, error);
+}
+
+bool SoftwareFrame::Draw(const DrawList& list, int width, int height, bool changesOnly, std::string& error) {
     if (!_ttf) {
         error = std::string("SDL_ttf does not start: ") + TTF_GetError();
         return false;
@@ -32,6 +36,7 @@ bool SoftwareFrame::Render(const DrawList& list, int width, int height, std::str
         if (_renderer) SDL_DestroyRenderer(_renderer);
         if (_surface) SDL_FreeSurface(_surface);
         _renderer = nullptr;
+        _damage.Forget();
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
         if (!_renderer) {
@@ -41,7 +46,14 @@ bool SoftwareFrame::Render(const DrawList& list, int width, int height, std::str
     }
     if (!_fonts) _fonts = std::make_unique<Fonts>();
     if (!_draw) _draw = std::make_unique<DrawListRenderer>(_renderer, *_fonts);
-    _draw->Render(list);
+    if (changesOnly) {
+        _damage.Compare(list, width, height, *_draw);
+        if (_damage.Changed()) _draw->Render(list, _damage);
+        _damage.Shown();
+    } else {
+        _draw->Render(list);
+        _damage.Forget();
+    }
     SDL_RenderPresent(_renderer);
     return true;
 }

@@ -20,7 +20,13 @@ public:
     SoftwareFrame& operator=(const SoftwareFrame&) = delete;
 
     // Draws the list on a frame of that size (pixels). False with the reason when SDL cannot.
-    bool Render(const DrawList& list, int width, int height, std::string& error);
+    bool Render(const DrawList& list, int width, int height, std::string& error) {
+        return Draw(list, width, height, false, error);
+    }
+    // The same, drawing only what changed since the frame before on the pixels it left, as the
+    // window does.
+    bool RenderChanges(const DrawList& list, int width, int height, std::string& error);
+    const FrameDamage& Damage() const { return _damage; }
     // Writes the last frame drawn. False with the reason.
     bool SavePng(const std::string& path, std::string& error) const;
     // Both: the frame as a PNG file.
@@ -34,10 +40,13 @@ public:
     const DrawListRenderer* Renderer() const { return _draw.get(); }
 
 private:
+    bool Draw(const DrawList& list, int width, int height, bool changesOnly, std::string& error);
+
     std::unique_ptr<Fonts> _fonts;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<DrawListRenderer> _draw;
+    FrameDamage _damage;
     bool _ttf = false;
 };
 

@@ -21,6 +21,8 @@ int sc_take_keys(int* out, int max);
 void sc_keyboard(int wanted);
 void sc_audio_play(double voice, const char* name, int loop);
 void sc_audio_stop(double voice);
+int sc_build_updated();
+void sc_announce(const char* text);
 }
 
 namespace Engine::Web {
@@ -104,5 +106,9 @@ void WebPlatform::PlayAudio(std::uint64_t voice, const std::string& file, bool l
 }
 
 void WebPlatform::StopAudio(std::uint64_t voice) { sc_audio_stop(static_cast<double>(voice)); }
+
+bool WebPlatform::BuildUpdated() { return sc_build_updated() != 0; }
+
+void WebPlatform::Announce(const std::string& text) { sc_announce(text.c_str()); }
 
 }  // namespace Engine::Web

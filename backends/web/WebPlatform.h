@@ -26,6 +26,8 @@ public:
     void Present(const DrawList* list) override;
     void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override;
     void StopAudio(std::uint64_t voice) override;
+    bool BuildUpdated() override;
+    void Announce(const std::string& text) override;
 
     // From now on the driver runs the frames. `fromStart`: before the game has begun, with the
     // headless program's own clock (time from 0, UTC from 2026-01-01), so that a script and a

@@ -190,4 +190,6 @@ bool PrefStore::Commit() {
 
 std::string PrefStore::DefaultPath(const char*, const char*) { return "streamer-career.prefs"; }
 
+bool PrefStore::InBrowser() { return true; }
+
 }  // namespace Engine

@@ -71,6 +71,8 @@ mergeInto(LibraryManager.library, {
       // Touches reach us as pointer events; keep the browser from scrolling or zooming on them.
       c.addEventListener('touchstart', function(e) { e.preventDefault(); }, {passive: false});
       c.addEventListener('touchmove', function(e) { e.preventDefault(); }, {passive: false});
+      // Safari's own pinch gesture, which it sends beside the touches.
+      document.addEventListener('gesturestart', function(e) { e.preventDefault(); }, {passive: false});
       if (SC.input) {
         SC.input.value = SC.SENTINEL;
         SC.input.addEventListener('input', function(e) { if (!e.isComposing) SC.flushTyped(); });
@@ -249,6 +251,17 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Whether the page found a newer build than the one this browser ran last (index.html).
+  sc_build_updated: function() { return window.streamerCareer && window.streamerCareer.updated ? 1 : 0; },
+  // A line the game shows, for a screen reader: the page's polite live region reads it out. The
+  // same line again is set anew so it is read again.
+  sc_announce: function(ptr) {
+    var region = document.getElementById('said');
+    if (!region) return;
+    var text = UTF8ToString(ptr);
+    if (region.textContent === text) region.textContent = '';
+    region.textContent = text;
+  },
   sc_now_ms: function() { return performance.now(); },
   sc_utc_ms: function() { return Date.now(); },
 
@@ -259,7 +272,11 @@ mergeInto(LibraryManager.library, {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
 
+  // The start's steps, for the page's loading screen (index.html).
+  sc_started: function(stage) { if (window.scStarted) window.scStarted(stage); },
+
   sc_fatal: function(ptr) {
+    if (window.scLoadingDone) window.scLoadingDone();
     var el = document.getElementById('status');
     if (el) { el.textContent = 'The game stopped: ' + UTF8ToString(ptr); el.style.display = 'block'; }
   },

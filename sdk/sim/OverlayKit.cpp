@@ -84,6 +84,9 @@ OverlayKit::~OverlayKit() { Detach(); }
 
 void OverlayKit::Hook::DispatchInput() {
     if (kit->_step) kit->_step();
+    // A full-screen ad or the consent form on screen takes every finger and key: a swipe or a
+    // key under it must not reach the game.
+    if (kit->_fullScreen || kit->_consent) Engine::Input::Withhold();
 }
 
 void OverlayKit::Attach(Engine::Runtime& runtime, const std::string& assetsDir) {
@@ -264,6 +267,9 @@ void OverlayKit::UpdateFullScreen(const FullScreenView& view, const HouseAds& co
     } else {
         _scratch.clear();
     }
+    // A screen reader hears the countdown as it changes, in the player's language.
+    if (_scratch != _countdownLabel->text() && !_scratch.empty() && _runtime)
+        _runtime->GetPlatform().Announce(_scratch);
     _countdownLabel->SetText(_scratch);
 }
 

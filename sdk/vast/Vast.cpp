@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 
 namespace Sdk::Vast {
@@ -24,8 +25,17 @@ std::string_view Trimmed(std::string_view s) {
 std::optional<double> Number(std::string_view s) {
     s = Trimmed(s);
     double v = 0;
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C++ library has no from_chars for doubles: strtod reads the same
+    // numbers (the page runs in the "C" locale) from a terminated copy.
+    const std::string copy(s);
+    char* end = nullptr;
+    v = copy.empty() ? 0 : std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v)) return std::nullopt;
+#else
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+#endif
     return v;
 }
 

@@ -151,7 +151,7 @@ TEST_F(Feel, ALongTapOnACarShowsWhatItIsAndTheNextTapPutsItAway) {
 
 TEST_F(Feel, ATapOnTheRoomMakesTheStreamerWaveButNotThroughAPanel) {
     NewGame();
-    const double x = 540, y = 1420;  // the room's upper wall, away from every control
+    const double x = 420, y = 1280;  // the room's wall under the goal bar, away from every control
     EXPECT_TRUE(TapAt(x, y)["hit"].is_null());
     Frames(1);
     EXPECT_TRUE(Visible("StreamerWave"));
@@ -302,10 +302,8 @@ TEST_F(Feel, EachDayHasANumberAMorningSummaryAndANextGoal) {
     EXPECT_EQ(Text("MorningStream"), stream);
     EXPECT_EQ(Text("MorningBusiness"), "Business takings waiting: $00");
     EXPECT_EQ(Text("MorningFood"), "Food used: 10");  // the night's meal
-    const int money = Statics()["Main.Money"];
-    char missing[32];
-    std::snprintf(missing, sizeof missing, "$%d,%03d", (3000 - money) / 1000, (3000 - money) % 1000);
-    EXPECT_EQ(Text("MorningGoal"), std::string("Next goal: Pebblo, ") + missing + " to go");
+    // The ladder's first rung, reached by that stream, waits on the goal bar.
+    EXPECT_EQ(Text("MorningGoal"), "Goal reached: Go live for the first time! Tap the goal bar for $100");
     Tap("MorningOkButton");
     EXPECT_FALSE(Visible("MorningCard"));
     EXPECT_EQ(Text("DayLabel"), "Day 2");

@@ -46,6 +46,9 @@ TEST(MonkeyTest, RandomTapsAndOddNamesLeaveAWorkingGameAndAReadableSave) {
         EXPECT_GE(statics["statics"]["Main.Food"].get<int>(), 0);
         EXPECT_LE(statics["statics"]["Main.Food"].get<int>(), 100);
         p.Ask(R"({"op":"wait","seconds":3})");  // every page's delayed close has run
+        // The goals page lies over the dock's pages: it goes first, and is gone before they close.
+        p.AskJson({{"op", "tap"}, {"target", "CloseGoalsButton"}});
+        p.Ask(R"({"op":"wait","seconds":1})");
         for (const char* close :
              {"AdCloseButton",  // an ad the monkey opened and never closed
               "CloseJobsButton", "CloseCarsButton", "CloseBusinessButton", "CloseSkinsButton",

@@ -218,19 +218,24 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         check.Check("game choice", {"GameSelectionMenu"});
         Tap(*p, "StartStreamButton");
         Wait(*p, 3);
-        check.Check("live stream", {"StreamScreen"});
+        check.Check("live stream", {"StreamScreen", "/StreamMenu/Phone"});
         Wait(*p, 13);
         check.Check("stream result", {"EndGameDisplay"});
         Tap(*p, "CloseStreamButton");
         Wait(*p, 1);
         for (const char* page :
-             {"Donations", "Jobs", "Cars", "Business", "Skins", "Food", "Promotion", "RichList"}) {
+             {"Donations", "Jobs", "Cars", "Business", "Skins", "Food", "Promotion", "RichList", "Goals"}) {
             Tap(*p, std::string("Open") + page + "Button");
             Wait(*p, 1);
             check.Check(page, {std::string("/") + page + "Card"});
             Tap(*p, std::string("Close") + page + "Button");
             Wait(*p, 1);
         }
+        Tap(*p, "OpenStatsButton");
+        Wait(*p, 1);
+        check.Check("Stats", {"/CareerCard"});
+        Tap(*p, "CloseStatsButton");
+        Wait(*p, 1);
         Tap(*p, "OpenBrowserButton");
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
@@ -250,7 +255,7 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 3);
         EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
         check.Check("menu, saved", {"/Canvas/Buttons"});
-        EXPECT_EQ(check.checked, 18);
+        EXPECT_EQ(check.checked, 20);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/ui/UiSystem.h"
 #include "game/BusinessSettings.h"
+#include "game/CareerGoals.h"
+#include "game/CareerStats.h"
 #include "game/Main.h"
 #include "game/MyDonationsCom.h"
 #include "game/OnlineJob.h"
@@ -20,6 +22,17 @@ namespace ScreenFit {
 
 // Figures of a grown career, the widest the labels commonly show.
 inline void GrowCareer() {
+    CareerStats::EarnedStreams = 1234567;
+    CareerStats::EarnedJobs = 1234567;
+    CareerStats::EarnedDonations = 1234567;
+    CareerStats::EarnedBusiness = 1234567;
+    CareerStats::EarnedAds = 1234567;
+    CareerStats::EarnedRewards = 1234567;
+    CareerStats::Spent = 12345678;
+    CareerStats::JobsWorked = 1234;
+    CareerStats::AdsWatched = 1234;
+    CareerStats::BestStreamMoney = 123456;
+    CareerStats::BestStreamFollowers = 123456;
     Main::Money = 1234567;
     Main::Followers = 123456;
     MyDonationsCom::Balance = 123456;
@@ -77,6 +90,42 @@ inline void ExpectPlayedStreamFits(GameWorld& g, int width, int height, const st
     for (const char* n :
          {"EndGameDisplay", "ChatLine2", "ChatLine1", "DonationAlert", "Phone", "StreamScreen", "StreamMenu"})
         g.W().Find(n).SetActive(false);
+}
+
+// The ladder's texts: every rung on the HUD's goal bar, waiting and ready to collect, the goals
+// page with every rung, and the celebration of each.
+inline void ExpectGoalsFit(GameWorld& g, int width, int height, const std::string& what) {
+    CareerGoals& ladder = *g.W().Find("Goals").GetComponent<CareerGoals>();
+    // Too tired to stream, so the stream control rests: its pulse is measured elsewhere.
+    const float energy = Main::Energy;
+    Main::Energy = 0;
+    const std::int32_t current = CareerGoals::Current;
+    const std::int32_t ready = CareerGoals::Ready;
+    for (std::size_t i = 0; i <= ladder.Goals.size(); ++i) {
+        CareerGoals::Current = static_cast<std::int32_t>(i);
+        for (std::int32_t r : {0, 1}) {
+            CareerGoals::Ready = r;
+            ExpectFits(g, width, height,
+                       what + ", goal bar at rung " + std::to_string(i) + (r ? ", ready" : ""));
+        }
+    }
+    CareerGoals::Current = 3;
+    CareerGoals::Ready = 0;
+    ExpectFitsShown(g, width, height, {"GoalsPage"}, what + ", goals page");
+    using KestovaLib::Scripts::Localization::LocalizationManager;
+    g.W().Find("GoalCelebration").SetActive(true);
+    for (const CareerGoal& goal : ladder.Goals) {
+        g.W()
+            .Find("GoalCelebrationText")
+            .GetComponent<Engine::Text>()
+            ->SetText(LocalizationManager::Instance().ResolveFormat("goal.reached",
+                                                                    {ladder.Words(goal), "$100,000"}));
+        ExpectFits(g, width, height, what + ", celebration of " + goal.Key);
+    }
+    g.W().Find("GoalCelebration").SetActive(false);
+    CareerGoals::Current = current;
+    CareerGoals::Ready = ready;
+    Main::Energy = energy;
 }
 
 }  // namespace ScreenFit

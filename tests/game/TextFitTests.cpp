@@ -77,6 +77,8 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
                     "stream result");
     ScreenFit::ExpectPlayedStreamFits(g, 1080, 1920, std::string(GetParam()) + ", played stream");
+    ScreenFit::ExpectGoalsFit(g, 1080, 1920, std::string(GetParam()) + ", goals");
+    ExpectFitsShown(g, {"StatsPage"}, "stats page");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
     for (const char* page : {"BrowserPage0", "BrowserPage1", "BrowserPage2", "BrowserLoading"})

@@ -85,6 +85,8 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
                     "stream result");
     ScreenFit::ExpectPlayedStreamFits(g, Window().w, Window().h, Case("played stream"));
+    ScreenFit::ExpectGoalsFit(g, Window().w, Window().h, Case("goals"));
+    ExpectFitsShown(g, {"StatsPage"}, "stats page");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"MorningCard"}, "morning card");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");

@@ -8,6 +8,7 @@ const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
+const http = require('http');
 const {chromium} = require('playwright-core');
 const {start} = require('../../scripts/web-server.js');
 
@@ -279,6 +280,8 @@ test('a stored save that cannot be read is set aside with an error line and the 
   await g.shows('NewGameCaption', 'Nueva partida');
   const refused = (await g.ask({op: 'log'})).lines.filter((l) => l.level === 'error');
   assert.ok(refused.some((l) => l.text.includes('Could not save preferences')), JSON.stringify(refused));
+  // The notice speaks of the browser's storage, not of a file on a disk.
+  await g.shows('SaveNoticeText', 'No se puede guardar el progreso: el almacenamiento del navegador está lleno.');
   await g.page.evaluate(() => { Storage.prototype.setItem = Storage.prototype.realSetItem; });
   await g.until('the pending change to be stored', () => g.page.evaluate(() => {
     const v = JSON.parse(localStorage.getItem('streamer-career.prefs')).values;
@@ -353,6 +356,200 @@ test('two fingers keep their ids: the UI\'s pointer is the first finger down, no
   await g.visible('StartNewGameMenu');
 });
 
+// The page as a phone installs it: its manifest and icons, our server's headers, the worker.
+test('installable: the manifest and its icons, the host\'s headers, the worker controls the page', async (g, url) => {
+  await g.open(url);
+  const head = await g.page.evaluate(() => ({
+    manifest: document.querySelector('link[rel=manifest]').href,
+    viewport: document.querySelector('meta[name=viewport]').content,
+    description: document.querySelector('meta[name=description]').content,
+  }));
+  assert.doesNotMatch(head.viewport, /user-scalable|maximum-scale/, 'the player may zoom the page');
+  assert.ok(head.description.length > 40);
+  const m = JSON.parse(await (await g.page.request.get(head.manifest)).text());
+  assert.equal(m.name, 'Streamer Career');
+  assert.ok(m.short_name && m.short_name.length <= 12 && m.description);
+  assert.ok(['fullscreen', 'standalone'].includes(m.display));
+  assert.equal(m.orientation, 'any');
+  assert.deepEqual([m.start_url, m.scope], ['./', './']);
+  assert.match(m.theme_color, /^#[0-9a-f]{6}$/);
+  assert.match(m.background_color, /^#[0-9a-f]{6}$/);
+  const icons = await g.page.evaluate((list) => Promise.all(list.map((i) => new Promise((resolve) => {
+    const img = new Image();
+    img.onload = () => resolve({...i, w: img.naturalWidth, h: img.naturalHeight});
+    img.onerror = () => resolve({...i, w: 0, h: 0});
+    img.src = new URL(i.src, document.querySelector('link[rel=manifest]').href).href;
+  }))), m.icons);
+  for (const i of icons) assert.equal(`${i.w}x${i.h}`, i.sizes, `${i.src} loads at its size`);
+  const sizes = (purpose) => icons.filter((i) => i.purpose.split(' ').includes(purpose)).map((i) => i.sizes);
+  assert.ok(sizes('any').includes('192x192') && sizes('any').includes('512x512') && sizes('maskable').length >= 1);
+
+  // The headers a host should send, from our own server (brotli asked for, as a browser does).
+  const files = await g.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  const wasm = files.find((f) => /\.[0-9a-f]{10}\.wasm$/.test(f));
+  assert.ok(wasm, 'the page loads the hashed WebAssembly: ' + files.join(' '));
+  const headers = (u, enc = 'br, gzip') => new Promise((resolve, reject) => http.get(u, {headers: {'Accept-Encoding': enc}},
+    (res) => { res.resume(); resolve(res.headers); }).on('error', reject));
+  const w = await headers(wasm);
+  assert.deepEqual([w['content-type'], w['content-encoding'], w['cache-control']],
+                   ['application/wasm', 'br', 'public, max-age=31536000, immutable']);
+  assert.equal((await headers(wasm, 'gzip'))['content-encoding'], 'gzip');
+  assert.equal((await headers(wasm, 'identity'))['content-encoding'], undefined);
+  for (const f of ['', 'sw.js', 'manifest.webmanifest']) assert.equal((await headers(url + f))['cache-control'], 'no-cache', f);
+
+  // The worker takes the page from its next load on, and keeps exactly this build.
+  await g.page.evaluate(() => navigator.serviceWorker.ready);
+  await g.page.reload();
+  await g.ready();
+  assert.ok(await g.page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker controls the page');
+  const kept = await g.page.evaluate(async () => {
+    const names = await caches.keys();
+    const c = await caches.open(names[0]);
+    return {names, files: (await c.keys()).map((r) => new URL(r.url).pathname)};
+  });
+  assert.equal(kept.names.length, 1);
+  for (const f of files.filter((f) => /\.[0-9a-f]{10}\./.test(f))) assert.ok(kept.files.includes(new URL(f).pathname), f);
+});
+
+test('a screen reader follows the canvas: its role and name, the game\'s lines read out; a pinch does not zoom', async (g, url) => {
+  await g.open(url);
+  const canvas = await g.page.evaluate(() => ({role: Module.canvas.getAttribute('role'),
+                                               name: Module.canvas.getAttribute('aria-label')}));
+  assert.deepEqual(canvas, {role: 'application', name: 'Streamer Career'});
+  await g.answerConsent();
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  // From here the automation runs the frames: each line is read out in the frame that shows it.
+  const said = () => g.page.evaluate(() => {
+    const r = document.getElementById('said');
+    return {live: r.getAttribute('aria-live'), text: r.textContent};
+  });
+  for (const r of [{op: 'tap', target: 'NewGameButton'}, {op: 'type', target: 'ChannelNameInput', text: 'Voz'},
+                   {op: 'tap', target: 'StartGameButton'}, {op: 'frames', count: 2}, {op: 'tap', target: 'SaveButton'},
+                   {op: 'frames', count: 2}])
+    await g.ask(r);
+  assert.deepEqual(await said(), {live: 'polite', text: 'Guardado ✓'});
+  await g.ask({op: 'tap', target: 'NextDayButton'});
+  await g.ask({op: 'wait', seconds: 3});
+  assert.equal((await g.get('MorningCard')).visible, true);
+  assert.ok((await said()).text.includes(await g.text('MorningGoal')), (await said()).text);
+
+  // Two fingers spreading on the game: the game has them, the page stays at its scale.
+  const cdp = await g.page.context().newCDPSession(g.page);
+  await cdp.send('Input.synthesizePinchGesture', {x: 195, y: 420, scaleFactor: 2.5, gestureSourceType: 'touch'});
+  await g.page.waitForTimeout(300);
+  assert.equal(await g.page.evaluate(() => window.visualViewport.scale), 1);
+});
+
+// Waits for the worker to keep the build and take the page (one reload), as a second visit does.
+async function underWorker(g) {
+  await g.page.evaluate(() => navigator.serviceWorker.ready);
+  await g.page.reload();
+  await g.ready();
+  assert.ok(await g.page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker controls the page');
+}
+
+test('offline: with no network the game starts, plays a stream, saves and continues', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  await underWorker(g);
+  await g.page.context().setOffline(true);
+  await g.page.reload();
+  await g.ready();
+  await g.ask({op: 'tap', target: 'NewGameButton'});
+  await g.ask({op: 'type', target: 'ChannelNameInput', text: 'Offline'});
+  await g.ask({op: 'tap', target: 'StartGameButton'});
+  await g.ask({op: 'frames', count: 2});
+  await g.ask({op: 'tap', target: 'StreamButton'});
+  await g.ask({op: 'wait', seconds: 0.6});
+  await g.ask({op: 'tap', target: 'StartStreamButton'});
+  await g.ask({op: 'wait', seconds: 16});
+  assert.equal((await g.get('EndGameDisplay')).visible, true, 'the stream ran to its result');
+  await g.ask({op: 'tap', target: 'CloseStreamButton'});
+  await g.ask({op: 'wait', seconds: 1});
+  await g.ask({op: 'tap', target: 'SaveButton'});
+  await g.ask({op: 'frames', count: 2});
+  const money = await g.text('MoneyLabel');
+  await g.page.reload();
+  await g.ready();
+  await g.ask({op: 'frames', count: 2});
+  await g.ask({op: 'tap', target: 'ContinueButton'});
+  await g.ask({op: 'frames', count: 2});
+  assert.equal(await g.text('ChannelNameLabel'), 'Offline');
+  assert.equal(await g.text('MoneyLabel'), money);
+  assert.equal((await g.statics())['Main.Energy'], 30);
+  await g.page.context().setOffline(false);
+});
+
+// A second build of the page beside the first: the same game with one line more in its script.
+function otherBuild() {
+  const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'sc-build-b-'));
+  for (const f of ['streamer-career.js', 'streamer-career.wasm', 'streamer-career.data'])
+    fs.copyFileSync(path.join(BUILD, f), path.join(dir, f));
+  fs.appendFileSync(path.join(dir, 'streamer-career.js'), '\nwindow.scOtherBuild = true;\n');
+  execFileSync('node', [path.join(ROOT, 'backends', 'web', 'site.js'), path.join(ROOT, 'backends', 'web'), dir],
+               {stdio: 'ignore'});
+  return dir;
+}
+const buildOf = (dir) => /var SC_BUILD = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+
+test('a new build on the host: the open game keeps its own, the next start runs the new one whole, saves kept', async (g, url, serve) => {
+  const b = otherBuild();
+  try {
+    await g.open(url);
+    await g.answerConsent();
+    await g.ask({op: 'tap', target: 'NewGameButton'});
+    await g.ask({op: 'type', target: 'ChannelNameInput', text: 'Kept'});
+    await g.ask({op: 'tap', target: 'StartGameButton'});
+    await g.ask({op: 'frames', count: 2});
+    await g.ask({op: 'tap', target: 'SaveButton'});
+    await g.ask({op: 'frames', count: 2});
+    await g.page.waitForTimeout(1600);  // the consent answer's folder is written back
+    await underWorker(g);
+    const a = await g.page.evaluate(() => window.streamerCareer.build);
+    assert.equal(a, buildOf(BUILD));
+
+    await serve(b);
+    // The page open now finds the new build and keeps it aside; it goes on with its own.
+    const found = await g.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update();
+      const w = r.installing || r.waiting;
+      if (w && w.state !== 'installed') await new Promise((res) => w.addEventListener('statechange', () => w.state === 'installed' && res()));
+      return !!r.waiting;
+    });
+    assert.ok(found, 'the new build waits for the next start');
+    await g.page.reload();
+    await g.ready();
+    assert.equal(await g.page.evaluate(() => window.streamerCareer.build), a, 'a reload keeps the running build');
+    assert.equal(await g.page.evaluate(() => window.scOtherBuild), undefined);
+
+    // The next start: every page of the old build closed, the game opened again.
+    const context = g.page.context();
+    await g.page.close();
+    const next = new Game(await context.newPage());
+    await next.until('the new build to start', async () => {
+      await next.open(url);
+      return (await next.page.evaluate(() => window.streamerCareer.build)) === buildOf(b);
+    }, 20);
+    assert.equal(await next.page.evaluate(() => window.scOtherBuild), true, 'the new build\'s script runs');
+    const loaded = await next.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+                                                     .filter((n) => /streamer-career\./.test(n)));
+    const bFiles = fs.readdirSync(b).filter((f) => /\.[0-9a-f]{10}\.(js|wasm|data)$/.test(f));
+    for (const f of loaded) assert.ok(bFiles.some((x) => f.endsWith('/' + x)), `${f} is not the new build's`);
+    assert.equal((await next.page.evaluate(() => caches.keys())).length, 1, 'the old build\'s files are gone');
+    await next.shows('Subtitle', '✨ Updated to the latest version');
+    await next.ask({op: 'frames', count: 2});
+    await next.ask({op: 'tap', target: 'ContinueButton'});
+    await next.ask({op: 'frames', count: 2});
+    assert.equal(await next.text('ChannelNameLabel'), 'Kept');
+    await next.page.waitForTimeout(2000);
+    assert.equal(await next.consentShown(), false, 'the consent answer was kept through the update');
+  } finally {
+    fs.rmSync(b, {recursive: true, force: true});
+  }
+});
+
 // A whole day by script: the menu, a typed name, a stream with its random audience, a day change,
 // and bad requests. The page and the desktop program, with one seed, must answer it line for line.
 const SCRIPT = [
@@ -391,8 +588,14 @@ test('the page\'s automation gives the desktop program\'s answers, line for line
   for (const f of fs.readdirSync(SHOTS)) if (f.startsWith('failed-')) fs.unlinkSync(path.join(SHOTS, f));
   for (const f of ['index.html', 'streamer-career.js', 'streamer-career.wasm', 'streamer-career.data'])
     if (!fs.existsSync(path.join(BUILD, f))) throw new Error(`${path.join(BUILD, f)} is missing: build the web preset`);
-  const server = await start(BUILD, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  let server = await start(BUILD, 0);
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
+  // The host moves to another build's folder, at the same address.
+  const serve = async (dir) => {
+    await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+    server = await start(dir, port);
+  };
   const browser = await chromium.launch({executablePath: findChromium(), args: ['--no-sandbox']});
   let failed = 0;
   try {
@@ -404,7 +607,7 @@ test('the page\'s automation gives the desktop program\'s answers, line for line
       page.on('pageerror', (e) => errors.push(e.message));
       const began = Date.now();
       try {
-        const skipped = await t.fn(new Game(page), url);
+        const skipped = await t.fn(new Game(page), url, serve);
         assert.deepEqual(errors, [], 'the page threw');
         if (skipped) console.log(`skip ${t.name}: ${skipped}`);
         else console.log(`ok   ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
@@ -414,6 +617,7 @@ test('the page\'s automation gives the desktop program\'s answers, line for line
         await page.screenshot({path: path.join(SHOTS, `failed-${tests.indexOf(t)}.png`)}).catch(() => {});
       }
       await context.close();
+      if (server.root !== BUILD) await serve(BUILD);
     }
   } finally {
     await browser.close();

@@ -1,0 +1,95 @@
+#!/usr/bin/env node
+// The page as a host serves it, made after every link of the browser build:
+//  - the program's script, WebAssembly and packed assets copied under names that carry their
+//    content's hash (a year's caching can never serve a stale one),
+//  - the page (index.html) naming those copies, the manifest and its icons,
+//  - the service worker (sw.js) that keeps exactly this build for playing offline, under a
+//    version taken from the content of every file it keeps,
+//  - a brotli and a gzip copy of every file that compresses, for hosts that serve them as they are.
+//   node backends/web/site.js SOURCE_DIR BUILD_DIR
+'use strict';
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const [src, out] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!src || !out) {
+  console.error('usage: site.js SOURCE_DIR BUILD_DIR');
+  process.exit(2);
+}
+const hash = (data) => crypto.createHash('sha256').update(data).digest('hex').slice(0, 10);
+const read = (f) => fs.readFileSync(f);
+const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
+
+// Last build's hashed copies go, so the folder holds one build.
+for (const f of fs.readdirSync(out)) {
+  if (/^streamer-career\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
+}
+
+const hashed = {};
+for (const ext of ['js', 'wasm', 'data']) {
+  const name = `streamer-career.${ext}`;
+  const data = read(path.join(out, name));
+  hashed[name] = `streamer-career.${hash(data)}.${ext}`;
+  write(hashed[name], data);
+}
+
+const icons = fs.readdirSync(path.join(src, 'icons')).filter((f) => f.endsWith('.png')).sort();
+fs.mkdirSync(path.join(out, 'icons'), {recursive: true});
+for (const f of icons) fs.copyFileSync(path.join(src, 'icons', f), path.join(out, 'icons', f));
+const manifest = read(path.join(src, 'manifest.webmanifest'));
+write('manifest.webmanifest', manifest);
+
+// The build's version: every file the worker keeps, by content. The page carries it too, so the
+// game can tell that the build it runs is not the one it ran last time.
+const kept = [...Object.values(hashed), 'manifest.webmanifest', ...icons.map((f) => 'icons/' + f)];
+const version = hash(Buffer.concat([read(path.join(src, 'index.html')), manifest,
+                                    ...kept.map((f) => read(path.join(out, f)))]));
+// The page's own texts (its loading screen), from the game's locale table, in every language.
+const texts = {};
+{
+  const rows = read(path.join(src, '..', '..', 'assets', 'templates', 'Menu.csv')).toString().split(/\r?\n/);
+  const cells = (line) => {  // one CSV row: commas, and quoted cells with "" for a quote
+    const out = [];
+    let cur = '', quoted = false;
+    for (let i = 0; i < line.length; i++) {
+      const c = line[i];
+      if (quoted) {
+        if (c === '"' && line[i + 1] === '"') { cur += '"'; i++; }
+        else if (c === '"') quoted = false;
+        else cur += c;
+      } else if (c === '"') quoted = true;
+      else if (c === ',') { out.push(cur); cur = ''; }
+      else cur += c;
+    }
+    out.push(cur);
+    return out;
+  };
+  const head = cells(rows[0]);
+  for (const row of rows.slice(1).map(cells)) {
+    if (!row[0].startsWith('page.')) continue;
+    for (let i = 1; i < head.length; i++) (texts[head[i]] = texts[head[i]] || {})[row[0].slice(5)] = row[i];
+  }
+  for (const key of ['code', 'loading', 'failed'])
+    for (const lang of head.slice(1))
+      if (!texts[lang][key]) throw new Error(`Menu.csv: page.${key} has no ${lang} text`);
+}
+const fills = {
+  '%BUILD%': version, '%JS%': hashed['streamer-career.js'], '%WASM%': hashed['streamer-career.wasm'],
+  '%DATA%': hashed['streamer-career.data'], '%FILES%': JSON.stringify(['./', ...kept]),
+  '%TEXTS%': JSON.stringify(texts).replace(/</g, '\\u003c'),
+};
+const fill = (text) => text.replace(/%[A-Z]+%/g, (k) => (k in fills ? fills[k] : k));
+write('index.html', fill(read(path.join(src, 'index.html')).toString()));
+write('sw.js', fill(read(path.join(src, 'sw.js')).toString()));
+
+// Compressed copies of everything that compresses (pictures are compressed already).
+for (const f of ['index.html', 'sw.js', 'manifest.webmanifest', ...Object.values(hashed)]) {
+  const data = read(path.join(out, f));
+  write(f + '.gz', zlib.gzipSync(data, {level: 9}));
+  write(f + '.br', zlib.brotliCompressSync(data, {
+    params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length},
+  }));
+}
+console.log(`The page's build ${version}: ${Object.values(hashed).join(', ')}`);

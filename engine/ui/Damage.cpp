@@ -1,0 +1,169 @@
+#include "engine/ui/Damage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+PixelRect PixelRect::Intersect(const PixelRect& o) const {
+    PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    if (r.Empty()) r = {};
+    return r;
+}
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelRect ToPixelRect(const Rect& r, int height, int pad) {
+    const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))); };
+    const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))); };
+    const float h = static_cast<float>(height);
+    return {lo(r.x) - pad, lo(h - (r.y + r.h)) - pad, hi(r.x + r.w) + pad, hi(h - r.y) + pad};
+}
+
+FrameDamage::FrameDamage() {
+    _shown.reserve(1024);
+    _next.reserve(1024);
+    _boundsOfNext.reserve(1024);
+    _rects.reserve(64);
+    _clips.reserve(64);
+}
+
+FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int height,
+                                   TextBounds& text) const {
+    std::uint64_t glyph = 0;
+    PixelRect bounds;
+    switch (c.kind) {
+        case DrawKind::Rect:
+        case DrawKind::RoundedRect:
+            bounds = ToPixelRect(c.rect, height);
+            break;
+        case DrawKind::Text:
+            bounds = text.BoundsOf(c, height);
+            if (c.clip) bounds = bounds.Intersect(ToPixelRect(c.rect, height));
+            break;
+        case DrawKind::Icon: {
+            glyph = 1469598103934665603ull;  // FNV-1a of the glyph's bytes
+            for (unsigned char b : c.glyph) glyph = (glyph ^ b) * 1099511628211ull;
+            glyph ^= c.glyph.size();
+            // An emoji's ink may stand a little out of its rect, and a turned one sweeps the circle
+            // around it.
+            const float side =
+                c.angle != 0 ? std::hypot(c.rect.w, c.rect.h) : std::max(c.rect.w, c.rect.h) * 1.25f;
+            const Vector2 m = c.rect.Center();
+            bounds = ToPixelRect({m.x - side / 2, m.y - side / 2, side, side}, height, 2);
+            break;
+        }
+        case DrawKind::PushClip:
+            bounds = ToPixelRect(c.rect, height);  // a clip that moves changes what it lets show
+            break;
+        case DrawKind::PopClip:
+            break;
+    }
+    const bool isText = c.kind == DrawKind::Text;
+    return {c.kind,
+            isText && c.wrap,
+            isText && c.clip,
+            isText ? c.align : TextAlign::MiddleCenter,
+            c.rect,
+            c.color,
+            c.alpha,
+            c.kind == DrawKind::RoundedRect ? c.radius : 0.0f,
+            isText ? c.fontSize : 0.0f,
+            c.kind == DrawKind::Icon ? c.angle : 0.0f,
+            isText ? c.caret : -1,
+            isText ? c.runCount : 0u,
+            isText ? c.cacheId : 0u,
+            isText ? c.version : 0u,
+            glyph,
+            bounds.Intersect(clip)};
+}
+
+void FrameDamage::Add(const PixelRect& in) {
+    PixelRect r = in.Intersect({0, 0, _nextWidth, _nextHeight});
+    if (r.Empty()) return;
+    // Rectangles that overlap become one, so no pixel is drawn twice over.
+    for (std::size_t i = 0; i < _rects.size();) {
+        if (_rects[i].Touches(r)) {
+            r = r.Union(_rects[i]);
+            _rects[i] = _rects.back();
+            _rects.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    _rects.push_back(r);
+}
+
+void FrameDamage::Compare(const DrawList& list, int width, int height, TextBounds& text) {
+    _nextWidth = width, _nextHeight = height;
+    _next.clear();
+    _boundsOfNext.clear();
+    _clips.clear();
+    const PixelRect screen{0, 0, width, height};
+    PixelRect clip = screen;
+    for (const DrawCmd& c : list.Commands()) {
+        _next.push_back(Of(c, clip, height, text));
+        _boundsOfNext.push_back(_next.back().bounds);
+        if (c.kind == DrawKind::PushClip) {
+            _clips.push_back(clip);
+            clip = clip.Intersect(ToPixelRect(c.rect, height));
+        } else if (c.kind == DrawKind::PopClip && !_clips.empty()) {
+            clip = _clips.back();
+            _clips.pop_back();
+        }
+    }
+
+    _rects.clear();
+    _full = !_valid || width != _width || height != _height;
+    if (!_full) {
+        // The same items at the start and at the end draw the same pixels; in between, items are
+        // paired in order and each pair that differs damages both its bounds.
+        const std::size_t no = _shown.size(), nn = _next.size();
+        std::size_t p = 0;
+        while (p < no && p < nn && _shown[p] == _next[p]) ++p;
+        std::size_t s = 0;
+        while (s < no - p && s < nn - p && _shown[no - 1 - s] == _next[nn - 1 - s]) ++s;
+        for (std::size_t i = p; i < std::max(no, nn) - s; ++i) {
+            const bool inOld = i < no - s, inNew = i < nn - s;
+            if (inOld && inNew && _shown[i] == _next[i]) continue;
+            if (inOld) Add(_shown[i].bounds);
+            if (inNew) Add(_next[i].bounds);
+        }
+        while (_rects.size() > MaxRects) {  // the pair whose union adds the least area goes first
+            std::size_t a = 0, b = 1;
+            long long best = -1;
+            for (std::size_t i = 0; i < _rects.size(); ++i)
+                for (std::size_t j = i + 1; j < _rects.size(); ++j) {
+                    const long long grow =
+                        _rects[i].Union(_rects[j]).Area() - _rects[i].Area() - _rects[j].Area();
+                    if (best < 0 || grow < best) best = grow, a = i, b = j;
+                }
+            const PixelRect merged = _rects[a].Union(_rects[b]);
+            _rects[b] = _rects.back();
+            _rects.pop_back();
+            _rects[a] = _rects.back();
+            _rects.pop_back();
+            Add(merged);
+        }
+        long long area = 0;
+        for (const PixelRect& r : _rects) area += r.Area();
+        _full = static_cast<double>(area) > FullShare * static_cast<double>(screen.Area());
+    }
+    if (_full) {
+        _rects.clear();
+        if (!screen.Empty()) _rects.push_back(screen);
+    }
+}
+
+void FrameDamage::Shown() {
+    std::swap(_shown, _next);
+    _width = _nextWidth, _height = _nextHeight;
+    _valid = true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Rect.h"
+#include "engine/ui/DrawList.h"
+
+namespace Engine {
+
+// Whole pixels of the output, origin at the top left, y down; x1 and y1 are past the last pixel.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+    bool Touches(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    PixelRect Intersect(const PixelRect& o) const;
+    PixelRect Union(const PixelRect& o) const;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// What only a backend knows of a label: where its laid-out text lands on the output.
+class TextBounds {
+public:
+    virtual ~TextBounds() = default;
+    // The pixels the text command `c` can touch (before any clip), on an output `height` high.
+    virtual PixelRect BoundsOf(const DrawCmd& c, int height) = 0;
+};
+
+// What the output shows, as a summary of the draw list that made it, and what a new frame's list
+// changes on it: the old and new bounds of every item that changed, appeared or went, merged into
+// a few rectangles. Drawing every item that touches those rectangles, in order and clipped to
+// them, onto the pixels kept from the last frame gives exactly the full frame. Views into widgets
+// are never kept: texts compare by their label and its version, icons by their glyph's bytes.
+class FrameDamage {
+public:
+    FrameDamage();
+
+    // Compares `list` on an output of that size with what is on show. Afterwards Rects() holds
+    // the damaged region (empty when nothing changed) and Full() says whether all of it must be
+    // drawn: nothing known on show, a new size, or a region that is most of the screen.
+    void Compare(const DrawList& list, int width, int height, TextBounds& text);
+    bool Changed() const { return !_rects.empty(); }
+    bool Full() const { return _full; }
+    const std::vector<PixelRect>& Rects() const { return _rects; }
+    // The pixels each command of the compared list can touch, clips included, in list order.
+    const std::vector<PixelRect>& Bounds() const { return _boundsOfNext; }
+
+    // The compared list is now on show (no allocation once the memo has grown).
+    void Shown();
+    // The output's pixels are no longer known (exposed, resized, a lost target): draw all next.
+    void Forget() { _valid = false; }
+
+    // At most this many rectangles: more are merged, the pair that grows least first.
+    static constexpr std::size_t MaxRects = 6;
+    // A region above this share of the screen is drawn whole: clipping would save nothing.
+    static constexpr double FullShare = 0.5;
+
+private:
+    struct Entry {
+        DrawKind kind;
+        bool wrap, clip;
+        TextAlign align;
+        Rect rect;
+        Color color;
+        float alpha, radius, fontSize, angle;
+        int caret;
+        std::uint32_t runCount;
+        std::uint64_t cacheId, version, glyph;
+        PixelRect bounds;  // what it can touch, inside the clips around it
+        bool operator==(const Entry&) const = default;
+    };
+    Entry Of(const DrawCmd& c, const PixelRect& clip, int height, TextBounds& text) const;
+    void Add(const PixelRect& r);
+
+    std::vector<Entry> _shown, _next;
+    std::vector<PixelRect> _rects, _clips, _boundsOfNext;
+    int _width = 0, _height = 0, _nextWidth = 0, _nextHeight = 0;
+    bool _valid = false, _full = false;
+};
+
+// A screen rect (origin bottom left) as the whole pixels it covers on an output `height` high,
+// grown by `pad` pixels on each side.
+PixelRect ToPixelRect(const Rect& r, int height, int pad = 1);
+
+}  // namespace Engine

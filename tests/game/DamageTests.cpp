@@ -1,0 +1,124 @@
+// The window draws only what changed since the frame before, on the pixels it kept: over a played
+// day (the menu with its banner, a new game, every page, a stream and its result, a rewarded ad,
+// the next day and a turn of the phone) every frame drawn so is exactly the frame drawn whole.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "backends/sdl/SoftwareFrame.h"
+#include "engine/Input.h"
+#include "engine/ui/UiSystem.h"
+#include "game/MainMenuSettings.h"
+#include "sdk/ads/SimulatedAdNetwork.h"
+#include "tests/game/GameWorld.h"
+
+namespace {
+
+class DamageTest : public ::testing::Test {
+protected:
+    DamageTest() {
+        Sdk::Ads::SimulatedAdSettings settings;
+        settings.thread = Sdk::Ads::CallbackThread::Main;
+        settings.assetsDir = SC_ASSETS_DIR;
+        net = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
+        Sdk::Ads::AdNetwork::Install(net);
+        g = std::make_unique<GameWorld>(":memory:", 0, SC_ASSETS_DIR);
+        net->Attach(g->W().Rt());
+        Size(width, height);
+    }
+    ~DamageTest() override {
+        net->Detach();
+        g.reset();
+        Sdk::Ads::AdNetwork::Install(nullptr);
+    }
+    void Size(int w, int h) {
+        width = w, height = h;
+        g->W().Platform().SetScreenSize(w, h);
+    }
+
+    // Runs frames, each drawn both ways and compared pixel for pixel.
+    void Frames(int n, const std::string& where) {
+        for (int i = 0; i < n && !HasFailure(); ++i) {
+            g->Frames(1);
+            const Engine::DrawList& list = g->W().Ui().LastDrawList();
+            std::string error;
+            ASSERT_TRUE(changed.RenderChanges(list, width, height, error)) << error;
+            ++frames;
+            if (!changed.Damage().Changed()) continue;
+            ++drawn;
+            // A frame drawn whole goes the same way as the one it is compared with.
+            if (changed.Damage().Full()) continue;
+            ++partial;
+            ASSERT_TRUE(whole.Render(list, width, height, error)) << error;
+            ExpectSamePixels(where);
+        }
+    }
+    void Seconds(float s, const std::string& where) { Frames(static_cast<int>(s * 60), where); }
+    void Click(const char* button, float settle = 0.6f) {
+        g->Get<Engine::Button>(button).Click();
+        Seconds(settle, std::string("after ") + button);
+    }
+    void ExpectSamePixels(const std::string& where) {
+        SDL_Surface* a = changed.Surface();
+        SDL_Surface* b = whole.Surface();
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        for (int y = 0; y < a->h; ++y) {
+            const auto* ra = static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch;
+            const auto* rb = static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch;
+            if (std::memcmp(ra, rb, static_cast<std::size_t>(a->w) * 4) == 0) continue;
+            int x = 0;
+            while (std::memcmp(ra + 4 * x, rb + 4 * x, 4) == 0) ++x;
+            std::string ignored;
+            changed.SavePng(::testing::TempDir() + "damage-changed.png", ignored);
+            whole.SavePng(::testing::TempDir() + "damage-whole.png", ignored);
+            FAIL() << where << ", frame " << frames << ": pixel (" << x << ", " << y
+                   << ") differs from the whole frame";
+        }
+    }
+
+    std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> net;
+    std::unique_ptr<GameWorld> g;
+    Engine::Sdl::SoftwareFrame changed, whole;
+    int width = 540, height = 960;
+    int frames = 0, drawn = 0, partial = 0;
+};
+
+TEST_F(DamageTest, APlayedDayDrawnByItsChangesIsTheDayDrawnWhole) {
+    Seconds(3, "the menu and its banner");
+    Click("NewGameButton");
+    g->Get<Engine::InputField>("ChannelNameInput").SetText("PixelQueen");
+    Frames(10, "the channel's name typed");
+    Click("StartGameButton", 4);
+    Click("StreamButton", 1);
+    Click("NextGameButton", 0.3f);
+    Click("StartStreamButton", 6);
+    Seconds(10, "the stream and its result");
+    Click("CloseStreamButton", 1);
+    for (const char* page :
+         {"Donations", "Cars", "Business", "Skins", "Food", "Promotion", "RichList", "Phone"}) {
+        Click(("Open" + std::string(page) + "Button").c_str(), 1.2f);
+        Click(("Close" + std::string(page) + "Button").c_str());
+    }
+    Click("OpenJobsButton", 1.2f);
+    Click("Work1Button", 0.2f);
+    Click("CloseJobsButton", 3.5f);
+    Click("OpenDonationsButton", 1.2f);
+    Click("RewardedAdButton", 3);
+    Seconds(5, "the rewarded ad");
+    net->TapClose();
+    Seconds(1, "the ad closed");
+    Click("CloseDonationsButton");
+    Click("NextDayButton", 4);
+    Size(960, 540);  // the phone turned: the whole screen is drawn anew
+    g->W().Platform().SetDeviceOrientation(Engine::DeviceOrientation::LandscapeLeft);
+    Seconds(2, "turned");
+    // Most frames drew only a part of the screen, or the test compared nothing worth comparing.
+    EXPECT_GT(partial, drawn / 2) << drawn << " frames drawn, " << partial << " of them in part";
+}
+
+}  // namespace
