@@ -1,6 +1,6 @@
 // The page's side of the browser backend: the 2D canvas that draws the game's draw list, the
 // fingers and the keyboard, the page's visibility and orientation, music through Web Audio, the
-// browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebPrefStore)
+// browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebSaveStore)
 // calls these functions by name.
 mergeInto(LibraryManager.library, {
   // The simulated consent service keeps the player's answer in a file of its own; in the page

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/PrefStore.h"
 #include "tests/app/Program.h"
 #include "tests/support/TempDir.h"
@@ -27,7 +28,7 @@ public:
     Player() = default;
     // A career as a store left it, before the program starts on it.
     void Seed(const std::vector<std::pair<std::string, std::int32_t>>& ints) {
-        PrefStore store(Path());
+        PrefStore store(Sqlite::SaveFile(Path()));
         store.SetString("ChanelName", "Alpha");
         store.SetInt("SaveCheck", 1);
         for (const auto& [key, value] : ints) store.SetInt(key, value);
