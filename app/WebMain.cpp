@@ -59,6 +59,12 @@ EM_JS(char*, sc_page_query, (), {
     stringToUTF8(q, p, n);
     return p;
 });
+EM_JS(char*, sc_page_language, (), {
+    var l = (navigator && navigator.language) || "";
+    var n = lengthBytesUTF8(l) + 1, p = _malloc(n);
+    stringToUTF8(l, p, n);
+    return p;
+});
 // clang-format on
 
 PageOptions ReadPageOptions() {
@@ -88,6 +94,14 @@ bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
     return on;
 }
 
+// The browser's language: a first start speaks it, as the desktop program speaks the system's.
+bool ReadSystemLocale() {
+    char* raw = sc_page_language();
+    Engine::Application::systemLocale = raw;
+    std::free(raw);
+    return true;
+}
+
 struct Game {
     explicit Game(const PageOptions& o)
         : options(o),
@@ -99,6 +113,7 @@ struct Game {
     Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
     bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
+    bool localeRead = ReadSystemLocale();  // before the runtime starts the game's texts
     Engine::Runtime runtime{platform, prefs, kAssets};
     Engine::UiSystem ui{runtime};
     std::unique_ptr<AdServices> ads;  // made once the scenes are known to be sound
@@ -173,6 +188,20 @@ EMSCRIPTEN_KEEPALIVE void sc_page_focus(int focused) {
     if (!g_game || g_game->stopped) return;
     Engine::Application::FeedFocus(focused != 0);
     g_game->runtime.CommitPrefs();
+    // A hidden page runs no frames at all, not even the browser's slowed timers.
+    if (focused != 0)
+        emscripten_resume_main_loop();
+    else
+        emscripten_pause_main_loop();
+}
+
+// The last frame drawn again on the whole canvas, and the rectangles drawn so far: the page's
+// checks compare drawing only what changed with drawing everything.
+EMSCRIPTEN_KEEPALIVE void sc_draw_whole() {
+    if (g_game) g_game->platform.PresentWhole(g_game->ui.LastDrawList());
+}
+EMSCRIPTEN_KEEPALIVE double sc_regions_drawn() {
+    return g_game ? static_cast<double>(g_game->platform.Renderer().Regions()) : 0;
 }
 
 // Another tab takes the game over: this one goes to the background as on a hidden page (the game

@@ -249,6 +249,66 @@ test('the page\'s automation answers as the desktop protocol: a new game, a day 
   assert.equal((await g.statics())['Main.Difficult'], 2);
 });
 
+// The canvas keeps its pixels and only what changed is drawn again: at every step of a played day
+// the canvas is exactly the frame drawn whole, and a frame that changed nothing calls no canvas.
+test('the page draws only what changed, and that is the frame drawn whole', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  await g.ask({op: 'frames', count: 2});
+  const calls = await g.page.evaluate(() => {
+    const ctx = Module.canvas.getContext('2d');
+    window.canvasCalls = 0;
+    for (const name of ['fillRect', 'fillText', 'fill', 'save', 'restore', 'clip', 'rect', 'drawImage']) {
+      const f = ctx[name].bind(ctx);
+      ctx[name] = (...a) => { window.canvasCalls++; return f(...a); };
+    }
+    return window.canvasCalls;
+  });
+  assert.equal(calls, 0);
+  const same = async (where) => {
+    const diff = await g.page.evaluate(() => {
+      const c = Module.canvas, ctx = c.getContext('2d');
+      const a = ctx.getImageData(0, 0, c.width, c.height).data;
+      Module._sc_draw_whole();
+      const b = ctx.getImageData(0, 0, c.width, c.height).data;
+      let n = 0, x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
+      for (let i = 0; i < a.length; i += 4)
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+          n++;
+          const x = (i / 4) % c.width, y = Math.floor(i / 4 / c.width);
+          x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+        }
+      return {n, box: `${x0},${y0} to ${x1},${y1}`};
+    });
+    assert.equal(diff.n, 0, `${where}: ${diff.n} pixels differ from the whole frame, within ${diff.box}`);
+  };
+  const step = async (request, where, seconds = 0) => {
+    if (request) await g.ask(request);
+    if (seconds) await g.ask({op: 'wait', seconds});
+    await g.ask({op: 'frames', count: 1});
+    await same(where);
+  };
+  await step(null, 'the menu');
+  const regions = await g.page.evaluate(() => Module._sc_regions_drawn());
+  await g.page.evaluate(() => { window.canvasCalls = 0; });
+  await g.ask({op: 'frames', count: 5});
+  const still = await g.page.evaluate(() => [window.canvasCalls, Module._sc_regions_drawn()]);
+  await step({op: 'tap', target: 'NewGameButton'}, 'the new game panel', 0.5);
+  await step({op: 'type', target: 'ChannelNameInput', text: 'A channel with a long name'}, 'the name typed');
+  await step({op: 'tap', target: 'StartGameButton'}, 'the first day\'s HUD', 2);
+  for (const page of ['Cars', 'Skins', 'Phone']) {
+    await step({op: 'tap', target: `Open${page}Button`}, `${page} opening`, 0.2);
+    await step(null, `${page} open`, 1);
+    await step({op: 'tap', target: `Close${page}Button`}, `${page} closed`, 1);
+  }
+  await step({op: 'tap', target: 'StreamButton'}, 'the game choice', 1);
+  await step({op: 'tap', target: 'StartStreamButton'}, 'a live stream', 3);
+  await step(null, 'the stream\'s result', 13);
+  await step({op: 'device', orientation: 'LandscapeLeft'}, 'turned', 1);
+  // On the menu, five frames without a change drew nothing at all.
+  assert.deepEqual(still, [0, regions], 'frames that changed nothing drew on the canvas');
+});
+
 test('a stored save that cannot be read is set aside with an error line and the game starts fresh', async (g, url) => {
   // Written from another page of the same site, so no running game writes over it.
   const store = async (value) => {
@@ -382,6 +442,25 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   if (await g.consentShown()) await g.answerConsent();
   await g.tap('ContinueButton');
   await g.shows('MoneyLabel', '$1,250');
+  await b.page.close();
+});
+
+test('two tabs in a browser without Web Locks: the heartbeat in storage keeps to one tab as well', async (g, url) => {
+  await g.page.context().addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined}));
+  await g.open(url);
+  await g.answerConsent();
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  const b = new Game(await g.page.context().newPage());
+  await b.page.goto(url);
+  await b.page.waitForSelector('#another-tab');
+  // The notice speaks the language the save holds.
+  assert.equal(await b.page.textContent('#another-tab-text'), 'El juego está abierto en otra pestaña');
+  await b.page.bringToFront();
+  await b.page.click('#play-here');
+  await b.ready();
+  await g.page.waitForSelector('#another-tab');
+  await b.shows('NewGameCaption', 'Nueva partida');
   await b.page.close();
 });
 
