@@ -264,6 +264,15 @@ Json Automation::Dispatch(const Json& r) {
                                       ran, Engine::Time::TimeScale()));
         return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
     }
+    if (op == "clock") {
+        // The phone's clock as its owner sets it: any moment (backwards too) and any time zone.
+        if (r.contains("utcMs"))
+            _platform.SetWallClock(static_cast<std::int64_t>(Number(r, "utcMs", NAN, 0, 4e12)));
+        if (r.contains("utcOffsetMinutes"))
+            _platform.SetUtcOffsetMinutes(
+                static_cast<std::int32_t>(Number(r, "utcOffsetMinutes", NAN, -900, 900)));
+        return {{"utcMs", _platform.UtcNowMs()}, {"utcOffsetMinutes", _platform.UtcOffsetMinutes()}};
+    }
     if (op == "sleep") {
         _platform.Sleep(Number(r, "seconds", NAN, 0, 1e9));
         return Json::object();

@@ -42,12 +42,14 @@ void Input::FeedPointer(Vector2 position, bool held) {
 }
 
 void Input::BeginFrame() {
+    _withheld = false;
     _pointerPressed = _pointerReleased = false;
     _text.clear();
     _keys.clear();
 }
 
 void Input::Reset() {
+    _withheld = false;
     _touches.clear();
     _pointer = {};
     _pointerHeld = _pointerPressed = _pointerReleased = false;

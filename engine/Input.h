@@ -32,9 +32,9 @@ enum class Key { Backspace, Enter, Escape };
 // frame; everything else reads it.
 class Input {
 public:
-    static int TouchCount() { return static_cast<int>(_touches.size()); }
-    static const Touch& GetTouch(int index) { return _touches.at(static_cast<std::size_t>(index)); }
-    static const std::vector<Touch>& Touches() { return _touches; }
+    static int TouchCount() { return static_cast<int>(Touches().size()); }
+    static const Touch& GetTouch(int index) { return Touches().at(static_cast<std::size_t>(index)); }
+    static const std::vector<Touch>& Touches() { return _withheld ? _none : _touches; }
 
     static Vector2 PointerPosition() { return _pointer; }
     static bool PointerHeld() { return _pointerHeld; }
@@ -42,8 +42,14 @@ public:
     static bool PointerReleasedThisFrame() { return _pointerReleased; }
 
     static DeviceOrientation GetDeviceOrientation() { return _deviceOrientation; }
-    static const std::string& TextTyped() { return _text; }  // UTF-8 typed this frame
-    static const std::vector<Key>& KeysPressed() { return _keys; }
+    static const std::string& TextTyped() { return _withheld ? _noText : _text; }  // UTF-8 typed this frame
+    static const std::vector<Key>& KeysPressed() { return _withheld ? _noKeys : _keys; }
+
+    // Something drawn over the whole game (a full-screen ad, a modal dialog) takes this frame's
+    // fingers, keys and text: from now until the next frame the game reads none of them. The
+    // pointer stays, since the UI's events have already taken it to whatever is on top.
+    static void Withhold() { _withheld = true; }
+    static bool Withheld() { return _withheld; }
 
     // Backend side. Raw finger positions: phases follow from the previous frame's fingers.
     struct RawFinger {
@@ -66,6 +72,10 @@ private:
     static inline DeviceOrientation _deviceOrientation = DeviceOrientation::Portrait;
     static inline std::string _text;
     static inline std::vector<Key> _keys;
+    static inline bool _withheld = false;
+    static inline const std::vector<Touch> _none;
+    static inline const std::string _noText;
+    static inline const std::vector<Key> _noKeys;
 };
 
 // The screen the game is drawn on.

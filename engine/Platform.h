@@ -13,6 +13,7 @@ public:
     virtual ~Platform() = default;
     virtual double Now() = 0;                          // monotonic seconds
     virtual std::int64_t UtcNowMs() = 0;               // wall clock, ms since 1970
+    virtual std::int32_t UtcOffsetMinutes() { return 0; }  // the player's time zone, east of UTC
     virtual void PumpInput() {}                        // feeds Input, Screen and the app's focus
     virtual void OpenURL(const std::string& url) = 0;  // only http(s) reaches here
     virtual void Present(const DrawList*) {}           // shows the frame just drawn

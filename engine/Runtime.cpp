@@ -52,6 +52,7 @@ Runtime::Runtime(Platform& platform, PrefStore& prefs, std::string assetsDir)
     _persistent = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
     _active = std::make_unique<Scene>(-1, "Empty");
     Time::Reset(_platform.Now(), _platform.UtcNowMs());
+    Time::SetUtcOffsetMinutes(_platform.UtcOffsetMinutes());
     _walk.reserve(256);
     _calls.reserve(256);
     _routines.reserve(64);
@@ -98,8 +99,9 @@ void Runtime::CommitPrefs() {
 
 void Runtime::RunFrame() {
     Input::BeginFrame();
-    _platform.PumpInput();                                                       // 1. input, focus, screen
-    Time::Advance(_platform.Now(), _platform.UtcNowMs());                        // 2. time
+    _platform.PumpInput();                                 // 1. input, focus, screen
+    Time::Advance(_platform.Now(), _platform.UtcNowMs());  // 2. time
+    Time::SetUtcOffsetMinutes(_platform.UtcOffsetMinutes());
     for (std::size_t i = 0; i < _hooks.size(); ++i) _hooks[i]->DispatchInput();  // 3. UI events
     RunDueCalls();                                                               // 4.
     RunStarts();                                                                 // 5.

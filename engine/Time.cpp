@@ -2,6 +2,12 @@
 
 namespace Engine {
 
+std::int64_t Time::LocalDay() {
+    const std::int64_t local = _utcNowMs + static_cast<std::int64_t>(_utcOffsetMinutes) * 60000;
+    const std::int64_t day = 86400000;
+    return local >= 0 ? local / day : -((-local + day - 1) / day);
+}
+
 void Time::Reset(double realtime, std::int64_t utcNowMs) {
     _deltaTime = _unscaledDeltaTime = 0;
     _time = 0;

@@ -16,6 +16,11 @@ public:
     static float TimeScale() { return _timeScale; }
     static void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
     static std::int64_t UtcNowMs() { return _utcNowMs; }  // milliseconds since 1970, UTC
+    // The player's own time zone, in minutes east of UTC, and the calendar day there (days since
+    // 1970-01-01 on the player's wall clock).
+    static std::int32_t UtcOffsetMinutes() { return _utcOffsetMinutes; }
+    static std::int64_t LocalDay();
+    static void SetUtcOffsetMinutes(std::int32_t minutes) { _utcOffsetMinutes = minutes; }
     static std::int64_t FrameCount() { return _frameCount; }
 
     // Runtime use: start a new frame with the platform clock's readings.
@@ -31,6 +36,7 @@ private:
     static inline double _startRealtime = 0;
     static inline float _timeScale = 1;
     static inline std::int64_t _utcNowMs = 0;
+    static inline std::int32_t _utcOffsetMinutes = 0;
     static inline std::int64_t _frameCount = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
+#include "game/StreamsSettings.h"
 #include "lib/ads/AdsManager.h"
 
 using KestovaLib::Ads::AdsManager;
@@ -16,6 +17,7 @@ void Admob::Describe(Engine::TypeInfo<Admob>& t) {
 void Admob::Awake() { AdsManager::Initialize(); }
 
 void Admob::Update() {
+    AdsManager::Instance().SetOpenAppAdsHeld(StreamsSettings::Live);
     if (!RewardedAdButton) return;
     const bool ready = AdsManager::Instance().IsRewardedAdReady();
     if (RewardedAdButton->interactable != ready) RewardedAdButton->interactable = ready;

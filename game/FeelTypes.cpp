@@ -3,6 +3,7 @@
 #include "game/CareerGoals.h"
 #include "game/CareerStats.h"
 #include "game/ChoiceMarks.h"
+#include "game/DailyReward.h"
 #include "game/DayPlanner.h"
 #include "game/GameChoiceControls.h"
 #include "game/GameTypes.h"
@@ -30,6 +31,7 @@ void RegisterFeelTypes() {
                                                       {"Hype", GoalKind::Hype}});
     TypeRegistry::Register<CareerGoals>("CareerGoals");
     TypeRegistry::Register<CareerStats>("CareerStats");
+    TypeRegistry::Register<DailyReward>("DailyReward");
     TypeRegistry::Register<DayPlanner>("DayPlanner");
     TypeRegistry::Register<GameChoiceControls>("GameChoiceControls");
     TypeRegistry::Register<LockedJobNotice>("LockedJobNotice");

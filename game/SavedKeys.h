@@ -46,3 +46,8 @@ inline constexpr const char* StatBestStreamMoney = "StatBestStreamMoney";
 inline constexpr const char* StatBestStreamFollowers = "StatBestStreamFollowers";
 inline constexpr const char* StatBestHype = "StatBestHype";
 }  // namespace SavedKeys
+
+namespace SavedKeys {
+inline constexpr const char* DailyLastDay = "DailyLastDay";  // the calendar day of the last visit paid
+inline constexpr const char* DailyStreak = "DailyStreak";    // 0 before the first return, then 1 to 7
+}  // namespace SavedKeys

@@ -40,6 +40,7 @@ void StreamsSettings::OpenStreamMenu2() {
 void StreamsSettings::StartStream() {
     if (_phase != Phase::Choosing) return;
     _phase = Phase::Streaming;
+    Live = true;
     // The choice is 0 to 5 by its own rules; a list too short for it simply shows no video.
     const int game = GameSelection::SelectedGame;
     if (game >= 0 && static_cast<std::size_t>(game) < GameVideos.size()) SetActive(GameVideos[game], true);
@@ -85,6 +86,7 @@ void StreamsSettings::CloseStreamMenu() {
     // nothing. A stream closed before its time credits the figures it has reached.
     if (_phase != Phase::Streaming) return;
     _phase = Phase::Closing;
+    Live = false;
     SetActive(EndGameDisplay, false);
     SetActive(EndGamePhone, false);
     Invoke(&StreamsSettings::CloseStreamMenu2, 0.5f);

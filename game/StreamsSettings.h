@@ -20,6 +20,10 @@ public:
     static constexpr std::int32_t MinFood = 30;
     static constexpr float EnergyCost = 70.0f;
 
+    // A stream is live now (from its start to its close): the ads hold app-open ads back so that
+    // none covers it.
+    static inline bool Live = false;
+
     std::int32_t CurrentGame = 0;  // the game choice, copied every frame; nothing reads it
     float VideoTime = 0;           // seconds of the current stream
     float StreamIncome = 0;        // dollars: a share of the live audience
@@ -51,6 +55,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override { Live = false; }
 
 private:
     // Where the one stream menu is: each control acts only in its own phase, so a double tap

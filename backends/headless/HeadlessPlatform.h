@@ -23,6 +23,13 @@ public:
     void Advance(double seconds) { _now += seconds; }
     // The app was suspended: real time and UTC move on without a frame.
     void Sleep(double seconds) { _now += seconds; }
+    // The wall clock set as a player sets the phone's: to any moment, backwards too, and the time
+    // zone it is read in; the frame clock goes on untouched.
+    void SetWallClock(std::int64_t utcMs) {
+        _utcStartMs = utcMs - static_cast<std::int64_t>(_now * 1000.0 + 0.5);
+    }
+    void SetUtcOffsetMinutes(std::int32_t minutes) { _utcOffsetMinutes = minutes; }
+    std::int32_t UtcOffsetMinutes() override { return _utcOffsetMinutes; }
 
     const std::vector<std::string>& OpenedUrls() const { return _opened; }
 
@@ -73,6 +80,7 @@ private:
 
     double _now = 0;
     std::int64_t _utcStartMs;
+    std::int32_t _utcOffsetMinutes = 0;
     std::vector<std::string> _opened;
     std::vector<std::string> _spoken;
     bool _updated = false;

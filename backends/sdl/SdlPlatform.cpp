@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <utility>
 
@@ -106,6 +107,13 @@ std::int64_t SdlPlatform::UtcNowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::int32_t SdlPlatform::UtcOffsetMinutes() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff / 60);
 }
 
 void SdlPlatform::OpenURL(const std::string& url) {

@@ -11,6 +11,7 @@ extern "C" {
 // The page's side (library_streamer.js).
 double sc_now_ms();
 double sc_utc_ms();
+int sc_utc_offset_minutes();
 void sc_open_url(const char* url);
 int sc_device_orientation();
 void sc_layout(int landscape, int device, int* width, int* height);
@@ -44,6 +45,10 @@ std::int64_t WebPlatform::UtcNowMs() {
         return _utcAtDrive +
                static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
     return static_cast<std::int64_t>(sc_utc_ms());
+}
+
+std::int32_t WebPlatform::UtcOffsetMinutes() {
+    return _driven ? HeadlessPlatform::UtcOffsetMinutes() : sc_utc_offset_minutes();
 }
 
 void WebPlatform::Drive(bool fromStart) {

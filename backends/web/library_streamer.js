@@ -264,6 +264,8 @@ mergeInto(LibraryManager.library, {
   },
   sc_now_ms: function() { return performance.now(); },
   sc_utc_ms: function() { return Date.now(); },
+  // The player's time zone, minutes east of UTC (the page's own offset counts westwards).
+  sc_utc_offset_minutes: function() { return -new Date().getTimezoneOffset(); },
 
   sc_open_url__deps: ['$SC'],
   sc_open_url: function(ptr) {

@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "lib/ads/AppOpenAdManager.h"
+#include "lib/ads/ConsentManager.h"
 #include "lib/ads/GlobalBannerAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
 #include "lib/ads/RewardedAdManager.h"
@@ -123,15 +124,16 @@ void AdsManager::ShowRewardedAd(RewardedCallback callback) {
         _rewardedAdCallback = std::move(callback);
         _rewardedAdStatus = RewardedAdStatus::Waiting;
         IsFullscreenContentShowing.SetValue(true);
-        _rewardedAdManager->ShowRewardedAd([this](RewardedAdStatus s) { HandleRewardedAdResult(s); });
+        _rewardedAdManager->ShowRewardedAd(
+            [this, request = ++_rewardedRequest](RewardedAdStatus s) { HandleRewardedAdResult(request, s); });
         return;
     }
     if (callback) callback(RewardedAdStatus::Fail);
 }
 
-void AdsManager::HandleRewardedAdResult(RewardedAdStatus status) {
-    // A result with no request in progress has nobody to go to.
-    if (_rewardedAdStatus == RewardedAdStatus::None) return;
+void AdsManager::HandleRewardedAdResult(std::uint64_t request, RewardedAdStatus status) {
+    // A result with no request in progress, or of an earlier request, has nobody to go to.
+    if (_rewardedAdStatus == RewardedAdStatus::None || request != _rewardedRequest) return;
     // A reward already earned stands: a close or a failure reported after it must not take the
     // player's money away.
     if (_rewardedAdStatus == RewardedAdStatus::Success && status != RewardedAdStatus::Success) return;
@@ -148,6 +150,17 @@ bool AdsManager::IsRewardedAdReady() const {
 Engine::Routine AdsManager::ShowOpenAppAds() {
     co_await Engine::WaitForSeconds{_openAppAdsDelay};
     if (!_appOpenAdManager) co_return;
+    // Never over the consent form, another full-screen ad or the game's live content: the ad on
+    // screen keeps the flag until it closes, and the loaded app-open ad waits for the next return.
+    const char* held = IsFullscreenContentShowing.Value()         ? "another full-screen ad is showing"
+                       : Scripts::ConsentManager::IsFormShowing() ? "the consent form is showing"
+                       : _openAppAdsHeld                          ? "the game holds app-open ads"
+                                                                  : nullptr;
+    if (held) {
+        Log::Info(std::string("App open ad not shown: ") + held);
+        OnOpenAppAdsShowed.Invoke();
+        co_return;
+    }
     IsFullscreenContentShowing.SetValue(true);
     _appOpenAdManager->ShowAd([this] { HandleOpenAppAdsClosed(); });
     OnOpenAppAdsShowed.Invoke();

@@ -51,6 +51,10 @@ public:
     void ShowGlobalBanner(Sdk::Ads::AdPosition position, bool fullWidth);
     void HideGlobalBanner();
     void SetNoAdsActive(bool active) { _noAdsActive = active; }
+    // The game holds app-open ads back while its own live content is on (a stream): an ad over it
+    // would cost the player the stream's audience.
+    void SetOpenAppAdsHeld(bool held) { _openAppAdsHeld = held; }
+    bool OpenAppAdsHeld() const { return _openAppAdsHeld; }
 
     Utils::Event<> OnRewardedAdShowed;
     Utils::Event<> OnOpenAppAdsShowed;
@@ -77,7 +81,7 @@ private:
     void HandleAppStateChanged(Sdk::Ads::AppState state);
     Engine::Routine ShowOpenAppAds();
     void HandleInterstitialClosed();
-    void HandleRewardedAdResult(RewardedAdStatus status);
+    void HandleRewardedAdResult(std::uint64_t request, RewardedAdStatus status);
     void HandleOpenAppAdsClosed();
 
     // Template settings.
@@ -97,6 +101,10 @@ private:
     float _rewardTimer = 0;
     bool _noAdsActive = false;
     bool _triggerOpenAppAd = false;
+    bool _openAppAdsHeld = false;
+    // Which rewarded request is in progress: a result of an earlier one (an ad that reports its
+    // reward after the player went on to the next) belongs to nobody.
+    std::uint64_t _rewardedRequest = 0;
 
     // Where the network's completions and app-state reports wait for the frame update.
     std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();

@@ -56,6 +56,7 @@ void ConsentManager::OnLoadConsentForm(std::shared_ptr<Sdk::Consent::ConsentForm
     const Sdk::Consent::ConsentStatus status = Sdk::Consent::ConsentService::Instance().GetConsentStatus();
     Log::Info(std::string("consent status ") + Sdk::Consent::ToString(status));
     if (status == Sdk::Consent::ConsentStatus::Required && _consentForm) {
+        SetFormShowing(true);
         _consentForm->Show([inbox = _inbox, this](std::optional<Sdk::Consent::FormError> showError) {
             inbox->Post([this, showError = std::move(showError)] { OnShowForm(showError); });
         });
@@ -64,6 +65,7 @@ void ConsentManager::OnLoadConsentForm(std::shared_ptr<Sdk::Consent::ConsentForm
 
 void ConsentManager::OnShowForm(const std::optional<Sdk::Consent::FormError>& error) {
     Log::Info("on show consent form " + Text(error));
+    SetFormShowing(false);
     if (error) {
         Log::Error(error->ToString());
         return;

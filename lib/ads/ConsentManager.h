@@ -22,15 +22,27 @@ public:
     void OnShowForm(const std::optional<Sdk::Consent::FormError>& error);
 
     const std::shared_ptr<Sdk::Consent::ConsentForm>& Form() const { return _consentForm; }
+    // A consent form this library asked to show has not been dismissed yet (main thread): no
+    // app-open ad may cover it.
+    static bool IsFormShowing() { return _formsShowing > 0; }
 
     static void Describe(Engine::TypeInfo<ConsentManager>&) {}
 
 protected:
     void Start() override { RequestGoogleConsent(); }
     void Update() override { _inbox->Drain(); }
+    void OnDestroy() override { SetFormShowing(false); }
 
 private:
+    void SetFormShowing(bool showing) {
+        if (showing == _formShowing) return;
+        _formShowing = showing;
+        _formsShowing += showing ? 1 : -1;
+    }
+
     std::shared_ptr<Sdk::Consent::ConsentForm> _consentForm;
+    bool _formShowing = false;
+    static inline int _formsShowing = 0;
     // The service completes on its own thread; the completions wait here for the frame update.
     std::shared_ptr<Ads::MainThreadInbox> _inbox = Ads::MainThreadInbox::Make();
 };

@@ -242,9 +242,15 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
 
     // The full-screen ad on screen (guarded by m).
     std::shared_ptr<SimFullScreenBase> showing;
-    double shownAt = 0;
+    double shownAt = 0;  // moved on by the time spent in the background: it counts watched time
     double closedAt = -1;
     std::uint64_t showGeneration = 0;
+    bool rewardGranted = false;  // the ad on screen has earned its reward
+
+    // The app in the background: the ad on screen stands still, as a video does (guarded by m).
+    bool background = false;
+    bool resumePending = false;  // back in the foreground; the clock's next reading resumes the ad
+    double pausedAt = 0;
 
     // Banners (guarded by m); `bannerGeneration` moves at every change the drawing must follow.
     std::vector<std::weak_ptr<SimBanner>> banners;
@@ -259,6 +265,13 @@ struct SimulatedAdNetwork::Core : std::enable_shared_from_this<Core> {
     Sim::OverlayKit overlay;
 
     std::uint64_t NewKeyLocked() { return nextKey++; }
+    // How long the ad on screen has been watched.
+    double WatchedLocked() const {
+        return ((background || resumePending) ? pausedAt : scheduler.Now()) - shownAt;
+    }
+    // The ad on screen goes on from where it stood at `now`; a rewarded ad whose countdown is not
+    // over gets its reward task again for the time that is left.
+    std::function<void()> ResumeLocked(double now);
     double LatencyLocked(std::optional<double> fixed) {
         if (fixed) return *fixed;
         return settings.latencyMin + (settings.latencyMax - settings.latencyMin) * rng.Unit();
@@ -387,6 +400,8 @@ void SimFullScreenBase::ShowCommon() {
     c.showing = self;
     c.shownAt = c.scheduler.Now();
     c.closedAt = -1;
+    c.rewardGranted = false;
+    if (c.background || c.resumePending) c.pausedAt = c.shownAt;
     ++c.showGeneration;
     Rng& rng = c.rng;
     const std::int64_t micros = 1000 + static_cast<std::int64_t>(rng.Next() % 20000);
@@ -423,15 +438,41 @@ void SimFullScreenBase::DestroyCommon() {
 // with the ad still on screen.
 void SimRewardedAd::EarnReward() {
     std::function<void(Reward)> fn;
-    double lat = 0;
+    double lat = 0, early = 0;
     {
         std::lock_guard lock(core->m);
-        if (phase != Phase::Showing || core->showing.get() != this) return;
-        fn = onReward;
-        lat = core->LatencyLocked(core->settings.For(format).latency);
-        ++core->showGeneration;
+        if (phase != Phase::Showing || core->showing.get() != this || core->rewardGranted) return;
+        // Time in the background does not count: the return schedules the rest of the countdown.
+        if (core->background || core->resumePending) return;
+        early = core->settings.rewardedCountdown - core->WatchedLocked();
+        if (early <= 1e-6) {
+            core->rewardGranted = true;
+            fn = onReward;
+            lat = core->LatencyLocked(core->settings.For(format).latency);
+            ++core->showGeneration;
+        }
+    }
+    if (early > 1e-6) {
+        // Due before the watched time is (the clock jumped over a stay in the background).
+        auto self = shared_from_this();
+        core->Schedule([self] { self->EarnReward(); }, early, 0);
+        return;
     }
     if (fn) core->Schedule([fn, r = reward] { fn(r); }, lat, key);
+}
+
+std::function<void()> SimulatedAdNetwork::Core::ResumeLocked(double now) {
+    background = resumePending = false;
+    if (!showing) return nullptr;
+    shownAt += now - pausedAt;
+    ++showGeneration;
+    if (showing->format != AdFormat::Rewarded || rewardGranted) return nullptr;
+    // The delay counts from the scheduler's clock, which may not have caught up with `now` yet.
+    const double left =
+        std::max(0.0, settings.rewardedCountdown - (now - shownAt)) + std::max(0.0, now - scheduler.Now());
+    return [self = showing, core = shared_from_this(), left] {
+        core->Schedule([self] { self->EarnReward(); }, left, 0);
+    };
 }
 
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
@@ -638,11 +679,10 @@ AdNetworkState SimulatedAdNetwork::State() const {
         if (auto b = w.lock(); b && b->loaded && !b->destroyed) ++st.banner.loaded;
     if (c.showing) {
         st.showing = ToString(c.showing->format);
-        st.showingFor = c.scheduler.Now() - c.shownAt;
+        st.showingFor = c.WatchedLocked();
         st.closeVisible =
             c.showing->format != AdFormat::Interstitial || st.showingFor >= c.settings.interstitialCloseDelay;
-        st.rewardEarned =
-            c.showing->format == AdFormat::Rewarded && st.showingFor >= c.settings.rewardedCountdown;
+        st.rewardEarned = c.showing->format == AdFormat::Rewarded && c.rewardGranted;
     }
     for (auto& w : c.banners) {
         auto b = w.lock();
@@ -686,7 +726,7 @@ bool SimulatedAdNetwork::TapClose() {
     {
         std::lock_guard lock(c.m);
         if (!c.showing) return false;
-        const double shownFor = c.scheduler.Now() - c.shownAt;
+        const double shownFor = c.WatchedLocked();
         if (c.showing->format == AdFormat::Interstitial && shownFor < c.settings.interstitialCloseDelay)
             return false;
         ad = std::move(c.showing);
@@ -774,6 +814,27 @@ RequestConfiguration SimulatedAdNetwork::GetRequestConfiguration() const {
 }
 
 void SimulatedAdNetwork::NotifyAppState(AppState state) {
+    auto& c = *_core;
+    std::function<void()> resume;
+    {
+        std::lock_guard lock(c.m);
+        if (state == AppState::Background && !c.background) {
+            // While frames run the clock stands where the last one left it; while the app is away
+            // they may not run at all, so the time away is measured on the return.
+            if (!c.resumePending) c.pausedAt = c.scheduler.Now();
+            c.background = true;
+            c.resumePending = false;
+            ++c.showGeneration;
+        } else if (state == AppState::Foreground && c.background) {
+            c.background = false;
+            c.resumePending = true;
+            // Stepped by a test: the clock it moves is the one to measure by, now. Otherwise
+            // the next main-thread step reads the platform's clock first.
+            if (!c.runtime || c.scheduler.GetMode() == Sim::Mode::Manual)
+                resume = c.ResumeLocked(c.scheduler.Now());
+        }
+    }
+    if (resume) resume();
     // A platform notification, not a network answer: on the callback thread, without a latency.
     // The network object outlives its scheduler's tasks (the destructor stops them first).
     _core->Schedule([this, state] { AppStateChanged.Raise(state); }, 0, 0);
@@ -886,7 +947,16 @@ void SimulatedAdNetwork::MainThreadStep() {
     // The service clock follows the platform's real time (virtual in the headless build), except
     // in the stepped mode, where only the test moves it.
     if (c.runtime && c.scheduler.GetMode() != Sim::Mode::Manual) {
-        c.scheduler.SetClock(Engine::Time::RealtimeSinceStartup());
+        const double now = Engine::Time::RealtimeSinceStartup();
+        // Back from the background: the ad resumes before the clock moves past the time away,
+        // so its countdown does not run out in one step.
+        std::function<void()> resume;
+        {
+            std::lock_guard lock(c.m);
+            if (c.resumePending) resume = c.ResumeLocked(now);
+        }
+        if (resume) resume();
+        c.scheduler.SetClock(now);
         if (c.settings.syncWorker) c.scheduler.WaitIdle();
     }
     if (!c.runtime) return;
@@ -897,7 +967,7 @@ void SimulatedAdNetwork::MainThreadStep() {
     {
         std::lock_guard lock(c.m);
         if (c.showing) {
-            const double shownFor = c.scheduler.Now() - c.shownAt;
+            const double shownFor = c.WatchedLocked();
             view.generation = c.showGeneration;
             view.format = static_cast<int>(c.showing->format);
             view.contentIndex = c.showing->contentIndex;
@@ -910,7 +980,7 @@ void SimulatedAdNetwork::MainThreadStep() {
                 const double left = c.settings.rewardedCountdown - shownFor;
                 view.closeVisible = true;
                 view.countdown = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
-                view.rewardEarned = left <= 0;
+                view.rewardEarned = c.rewardGranted;
             } else {
                 view.closeVisible = true;
             }

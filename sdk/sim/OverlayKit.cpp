@@ -84,6 +84,9 @@ OverlayKit::~OverlayKit() { Detach(); }
 
 void OverlayKit::Hook::DispatchInput() {
     if (kit->_step) kit->_step();
+    // A full-screen ad or the consent form on screen takes every finger and key: a swipe or a
+    // key under it must not reach the game.
+    if (kit->_fullScreen || kit->_consent) Engine::Input::Withhold();
 }
 
 void OverlayKit::Attach(Engine::Runtime& runtime, const std::string& assetsDir) {

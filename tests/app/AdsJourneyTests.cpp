@@ -58,6 +58,21 @@ protected:
         return done();
     }
     static bool Interactable(Program& p, const std::string& target) { return Get(p, target)["interactable"]; }
+    static bool Visible(Program& p, const std::string& target) { return Get(p, target)["visible"]; }
+    static json Statics(Program& p) { return Ok(p, {{"op", "statics"}})["statics"]; }
+    // Away and back, as a player who answers a message does.
+    static void AwayAndBack(Program& p, double away = 1) {
+        Ok(p, {{"op", "app"}, {"state", "background"}});
+        Wait(p, away);
+        Ok(p, {{"op", "app"}, {"state", "foreground"}});
+    }
+    static void NewGame(Program& p) {
+        Wait(p, 0.5);
+        Tap(p, "NewGameButton");
+        Ok(p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
+        Tap(p, "StartGameButton");
+        Wait(p, 5);  // past the first day's loading screen
+    }
     // A new game, on the donations page.
     static void ToDonations(Program& p) {
         Wait(p, 0.5);
@@ -208,6 +223,109 @@ TEST_F(AdsJourney, AnAnswerThatCannotBeKeptIsReportedAsNotStored) {
     json c = Ok(*p, {{"op", "consent"}});
     EXPECT_EQ(c["choice"], "Accepted");
     EXPECT_FALSE(c["stored"].get<bool>());
+}
+
+// The app-open ad of a return waits while something else holds the screen: the consent form, a
+// rewarded ad, a live stream. The one on screen keeps the screen, and the loaded app-open ad is
+// kept for the next return.
+TEST_F(AdsJourney, NoAppOpenAdOverTheConsentFormARewardedAdOrALiveStream) {
+    auto p = Run("eea");
+    ASSERT_TRUE(Until(*p, [&] { return Ok(*p, {{"op", "consent"}})["formShowing"].get<bool>(); }));
+    ASSERT_TRUE(Until(*p, [&] { return Ads(*p)["formats"]["appOpen"]["loaded"] == 1; }));
+    AwayAndBack(*p);
+    Wait(*p, 1);
+    EXPECT_TRUE(Ads(*p)["showing"].is_null()) << "over the consent form";
+    EXPECT_TRUE(Ok(*p, {{"op", "consent"}})["formShowing"].get<bool>());
+    EXPECT_EQ(Ads(*p)["formats"]["appOpen"]["loaded"], 1);
+    Tap(*p, "ConsentAcceptButton");
+    Wait(*p, 1);
+
+    NewGame(*p);
+    Tap(*p, "OpenDonationsButton");
+    Wait(*p, 1);
+    ASSERT_TRUE(Until(*p, [&] { return Interactable(*p, "RewardedAdButton"); }));
+    Tap(*p, "RewardedAdButton");
+    ASSERT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
+    AwayAndBack(*p, 0.1);
+    Wait(*p, 1);
+    EXPECT_EQ(Ads(*p)["showing"], "rewarded") << "over the rewarded ad";
+    EXPECT_EQ(Ads(*p)["formats"]["appOpen"]["loaded"], 1);
+    Wait(*p, 5);
+    Tap(*p, "AdCloseButton");
+    Wait(*p, 2);
+    EXPECT_EQ(Money(*p), 11000);  // the reward of the ad on screen still came through
+    Tap(*p, "CloseDonationsButton");
+    Wait(*p, 1.5);
+
+    Tap(*p, "StreamButton");
+    Wait(*p, 0.7);
+    Tap(*p, "StartStreamButton");
+    Wait(*p, 1);
+    ASSERT_TRUE(Visible(*p, "StreamScreen"));
+    AwayAndBack(*p, 0.1);
+    Wait(*p, 1);
+    EXPECT_TRUE(Ads(*p)["showing"].is_null()) << "over the live stream";
+    EXPECT_EQ(Ads(*p)["formats"]["appOpen"]["loaded"], 1);
+
+    // With nothing in the way, the next return shows the ad that waited.
+    Wait(*p, 16);
+    Tap(*p, "CloseStreamButton");
+    Wait(*p, 1);
+    AwayAndBack(*p, 0.1);
+    EXPECT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "appOpen"; }, 1, 1.0 / 60));
+}
+
+// A full-screen ad takes every finger and key: under it a swipe does not change the game choice
+// and Escape does not close the stream menu.
+TEST_F(AdsJourney, AShowingAdTakesEveryFingerAndKey) {
+    auto p = Run();
+    NewGame(*p);
+    ASSERT_TRUE(Until(*p, [&] { return Ads(*p)["formats"]["appOpen"]["loaded"] == 1; }));
+    Tap(*p, "StreamButton");
+    Wait(*p, 0.7);
+    ASSERT_TRUE(Visible(*p, "GameSelectionMenu"));
+    const int game = Statics(*p)["GameSelection.SelectedGame"];
+    AwayAndBack(*p, 0.1);
+    ASSERT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "appOpen"; }, 1, 1.0 / 60));
+    for (int i = 0; i <= 8; ++i) {
+        Ok(*p, {{"op", "touches"}, {"touches", {{{"id", 0}, {"x", 850 - 75 * i}, {"y", 1100}}}}});
+        Frame(*p);
+    }
+    Ok(*p, {{"op", "touches"}, {"touches", json::array()}});
+    Ok(*p, {{"op", "key"}, {"key", "Escape"}});
+    Wait(*p, 1);
+    EXPECT_EQ(Ads(*p)["showing"], "appOpen");
+    EXPECT_EQ(Statics(*p)["GameSelection.SelectedGame"], game);
+    EXPECT_TRUE(Visible(*p, "GameSelectionMenu"));
+    // Once the ad has gone the keys are the game's again.
+    Tap(*p, "AdCloseButton");
+    Wait(*p, 1);
+    Ok(*p, {{"op", "key"}, {"key", "Escape"}});
+    Wait(*p, 1);
+    EXPECT_FALSE(Visible(*p, "StreamMenu"));
+}
+
+// A rewarded ad stands still while the game is in the background, as a video does: ten seconds
+// away do not count towards its countdown.
+TEST_F(AdsJourney, TheCountdownStandsStillInTheBackground) {
+    auto p = Run();
+    ToDonations(*p);
+    ASSERT_TRUE(Until(*p, [&] { return Interactable(*p, "RewardedAdButton"); }));
+    Tap(*p, "RewardedAdButton");
+    ASSERT_TRUE(Until(
+        *p, [&] { return Ads(*p)["showing"] == "rewarded"; }, 3, 1.0 / 60));
+    Wait(*p, 1);
+    AwayAndBack(*p, 10);
+    Wait(*p, 1);
+    json ads = Ads(*p);
+    EXPECT_FALSE(ads.value("rewardEarned", true));
+    EXPECT_LT(ads["showingFor"].get<double>(), 3);
+    Tap(*p, "AdCloseButton");
+    Wait(*p, 2);
+    EXPECT_EQ(Money(*p), 1000);
 }
 
 }  // namespace

@@ -229,5 +229,67 @@ TEST(CareerStatsProgram, TheStatsAddUpToTheMoneyThatMoved) {
     EXPECT_EQ(c.Finish(), 0);
 }
 
+// The daily reward follows the player's own calendar: a return the next day pays the streak's next
+// day, a missed day starts it again, a clock turned back pays nothing, and what was paid survives a
+// crash.
+TEST(DailyRewardProgram, TheStreakFollowsThePlayersCalendarDays) {
+    constexpr std::int64_t kDay = 86400000;
+    constexpr std::int64_t kJan1 = 1767225600000;  // 2026-01-01 00:00 UTC
+    Player c;
+    auto clock = [&](std::int64_t utcMs, int offset) {
+        c.Ask({{"op", "clock"}, {"utcMs", utcMs}, {"utcOffsetMinutes", offset}});
+        c.Frames(2);
+    };
+    auto shown = [&] { return c.Ask({{"op", "get"}, {"target", "DailyRewardCard"}})["visible"].get<bool>(); };
+    auto collect = [&](int pays) {
+        EXPECT_TRUE(shown());
+        const int money = c.Static("Main.Money");
+        c.Tap("DailyRewardButton");
+        c.Tap("StreamButton");  // the card is gone: the room takes taps again
+        c.Wait(0.6);
+        c.Tap("BackFromGameChoiceButton");
+        c.Wait(0.6);
+        EXPECT_EQ(c.Static("Main.Money"), money + pays);
+    };
+    // 22:00 UTC on 1 January: still the first in London, already the second in Helsinki.
+    clock(kJan1 + 22 * 3600000, 0);
+    c.NewGame();
+    c.Tap("SaveButton");
+    EXPECT_FALSE(shown());  // the career's first day pays nothing: the streak starts tomorrow
+    EXPECT_EQ(c.Static("DailyReward.Streak"), 0);
+
+    clock(kJan1 + 22 * 3600000, 120);  // the same moment, read two hours east: a new day there
+    collect(100);
+    EXPECT_EQ(c.Static("DailyReward.Streak"), 1);
+    clock(kJan1 + 23 * 3600000, 120);  // later the same local day
+    EXPECT_FALSE(shown());
+
+    clock(kJan1 + 2 * kDay, 120);  // the next local day
+    collect(150);
+    EXPECT_EQ(c.Static("DailyReward.Streak"), 2);
+
+    // Killed after the reward: the day paid is kept with its money.
+    c.Crash();
+    json prefs = c.Prefs();
+    EXPECT_EQ(Int(prefs, "DailyStreak"), 2);
+    c.Continue();
+    clock(kJan1 + 2 * kDay + 3600000, 120);
+    EXPECT_FALSE(shown());
+
+    // The clock turned back a day: nothing, now or when it comes forward to the day paid.
+    clock(kJan1 + kDay, 120);
+    EXPECT_FALSE(shown());
+    clock(kJan1 + 2 * kDay + 7200000, 120);
+    EXPECT_FALSE(shown());
+
+    // A missed day: the streak starts again at its first day.
+    clock(kJan1 + 4 * kDay, 120);
+    collect(100);
+    EXPECT_EQ(c.Static("DailyReward.Streak"), 1);
+    const int earned = c.Static("CareerStats.EarnedRewards");
+    EXPECT_EQ(earned, 350);
+    EXPECT_EQ(c.Finish(), 0);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -200,7 +200,9 @@ TEST(PlayedDays, TheNameFieldSaysWhyTheStartWaitsAndWhenTheNameIsFull) {
         field.SetText(c.typed);
         g.Frames(1);
         EXPECT_EQ(g.Active("ChannelNameNote"), c.note) << "'" << c.typed << "'";
-        if (c.note) EXPECT_EQ(g.Label("ChannelNameNote"), c.text) << "'" << c.typed << "'";
+        if (c.note) {
+            EXPECT_EQ(g.Label("ChannelNameNote"), c.text) << "'" << c.typed << "'";
+        }
     }
 }
 

@@ -123,6 +123,14 @@ inline void ExpectGoalsFit(GameWorld& g, int width, int height, const std::strin
         ExpectFits(g, width, height, what + ", celebration of " + goal.Key);
     }
     g.W().Find("GoalCelebration").SetActive(false);
+    // The daily reward's card on its dearest day.
+    auto set = [&](const char* name, const std::string& text) {
+        g.W().Find(name).GetComponent<Engine::Text>()->SetText(text);
+    };
+    set("DailyRewardTitle", LocalizationManager::Instance().ResolveFormat("daily.title", {7}));
+    set("DailyRewardButtonText", LocalizationManager::Instance().ResolveFormat("daily.collect", {"$1,000"}));
+    for (int i = 0; i < 7; ++i) set(("DailyDay" + std::to_string(i) + "Amount").c_str(), "✅ $1,000");
+    ExpectFitsShown(g, width, height, {"DailyRewardCard"}, what + ", daily reward");
     CareerGoals::Current = current;
     CareerGoals::Ready = ready;
     Main::Energy = energy;

@@ -236,7 +236,9 @@ TEST_P(AdNetworkContract, ALoadAnswersOnceLaterWithAnAdOrAnError) {
         }
         for (const auto* e : {&i.error, &r.error, &o.error}) {
             EXPECT_EQ(e->has_value(), !fill);
-            if (e->has_value()) EXPECT_FALSE((*e)->GetMessage().empty());
+            if (e->has_value()) {
+                EXPECT_FALSE((*e)->GetMessage().empty());
+            }
         }
     }
 }

@@ -242,6 +242,59 @@ TEST(SimulatedAdNetwork, TheRewardComesWhenTheCountdownEndsAndBeforeTheClose) {
               (std::vector<std::string>{"opened", "impression", "paid", "reward coins", "closed"}));
 }
 
+// What the state reports is what the network has granted: with the worker still busy when the
+// countdown's time has come, the reward is not earned yet (a close then would pay nothing).
+TEST(SimulatedAdNetwork, RewardEarnedSaysTrueOnlyOnceTheRewardIsGranted) {
+    SimulatedAdSettings s = Stepped(0.5);
+    s.thread = CallbackThread::Worker;
+    SimulatedAdNetwork net(s);
+    Answer<RewardedAd> a;
+    net.LoadRewardedAd(SimulatedAdNetwork::TestRewardedUnit, {}, a.Callback());
+    net.Advance(1);
+    net.WaitIdle();
+    ASSERT_TRUE(a.ad);
+    std::atomic<bool> rewarded{false}, release{false};
+    a.ad->Show([&](Reward) { rewarded = true; });
+    net.Schedule(
+        [&] {
+            while (!release) std::this_thread::yield();
+        },
+        4.0);  // the worker busy
+    net.Advance(4.0);
+    net.Advance(1.5);
+    EXPECT_FALSE(net.State().rewardEarned);
+    release = true;
+    net.WaitIdle();
+    EXPECT_TRUE(net.State().rewardEarned);
+    net.Advance(0.5);
+    net.WaitIdle();
+    EXPECT_TRUE(rewarded);
+}
+
+// In the background an ad stands still, as a video does: the time away does not count towards
+// the countdown, which goes on from where it stood on the return.
+TEST(SimulatedAdNetwork, TheCountdownStandsStillInTheBackground) {
+    SimulatedAdNetwork net(Stepped(0.5));
+    auto ad = LoadedRewarded(net);
+    Trail trail;
+    trail.Watch(*ad);
+    ad->Show([&](Reward) { trail.Add("reward"); });
+    net.Advance(2);
+    net.NotifyAppState(AppState::Background);
+    net.Advance(10);
+    EXPECT_NEAR(net.State().showingFor, 2, 1e-9);
+    EXPECT_FALSE(net.State().rewardEarned);
+    net.NotifyAppState(AppState::Foreground);
+    net.Advance(2.9);
+    EXPECT_FALSE(net.State().rewardEarned);
+    EXPECT_NEAR(net.State().showingFor, 4.9, 1e-9);
+    net.Advance(0.1);
+    EXPECT_TRUE(net.State().rewardEarned);
+    ASSERT_TRUE(net.TapClose());
+    net.Advance(2);
+    EXPECT_EQ(trail.events, (std::vector<std::string>{"opened", "impression", "paid", "reward", "closed"}));
+}
+
 TEST(SimulatedAdNetwork, ClosingARewardedAdBeforeItsCountdownEndsEarnsNothing) {
     SimulatedAdNetwork net(Stepped(0.5));
     auto ad = LoadedRewarded(net);

@@ -177,6 +177,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"CloseReportedBeforeTheReward", {"close", "earn"}, RewardedAdStatus::Success}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every result belongs to its own showing: an ad closed early that reports its reward only once
+// the player has gone on to the next ad pays neither.
+TEST_F(AdsTest, AnEarlierShowingsLateRewardNeverPaysTheNextOne) {
+    AdsManager& m = Ready();
+    std::vector<RewardedAdStatus> heard;
+    auto listen = [&](RewardedAdStatus s) { heard.push_back(s); };
+    m.ShowRewardedAd(listen);
+    auto first = net->LastRewarded();
+    first->Open();
+    first->Close();
+    for (int i = 0; i < 40; ++i) Step();  // the skip delivered, the next ad loaded
+    ASSERT_EQ(heard, std::vector<RewardedAdStatus>{RewardedAdStatus::Skip});
+    ASSERT_TRUE(m.IsRewardedAdReady());
+
+    m.ShowRewardedAd(listen);
+    auto second = net->LastRewarded();
+    ASSERT_NE(first, second);
+    second->Open();
+    first->Earn();  // the first showing's reward, late
+    Step();
+    second->Close();  // the second one closed early
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(heard, (std::vector<RewardedAdStatus>{RewardedAdStatus::Skip, RewardedAdStatus::Skip}));
+}
+
 TEST_F(AdsTest, NoAdsModeAnswersSuccessWithoutAnAd) {
     AdsManager& m = Ready();
     m.SetNoAdsActive(true);
@@ -238,6 +263,28 @@ TEST_F(AdsTest, SkipNextOpenAppAdDropsOneReturnAndABackgroundOnlyLogs) {
     Step(30);
     EXPECT_TRUE(net->LastAppOpen()->shown);
     (void)m;
+}
+
+// A return while a rewarded ad is on screen shows no app-open ad: the screen stays taken until the
+// rewarded ad ends, and the app-open ad waits, loaded, for the next return.
+TEST_F(AdsTest, AReturnDuringARewardedAdLeavesTheScreenTakenAndTheAppOpenAdLoaded) {
+    AdsManager& m = Ready();
+    ASSERT_TRUE(m.AppOpen()->IsAdAvailable());
+    m.ShowRewardedAd(nullptr);
+    auto rewarded = net->LastRewarded();
+    rewarded->Open();
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
+    EXPECT_FALSE(net->LastAppOpen()->shown);
+    EXPECT_TRUE(m.AppOpen()->IsAdAvailable());
+    rewarded->Close();
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_FALSE(m.IsFullscreenContentShowing.Value());
+    net->NotifyAppState(Sdk::Ads::AppState::Foreground);
+    Step(30);
+    EXPECT_TRUE(net->LastAppOpen()->shown);
+    EXPECT_TRUE(m.IsFullscreenContentShowing.Value());
 }
 
 TEST_F(AdsTest, WithoutAnAppOpenAdTheAttemptStillEndsInTheSameFrame) {
