@@ -351,7 +351,8 @@ Json Automation::Dispatch(const Json& r) {
     }
     if (op == "prefs") {
         Json all = Json::object();
-        for (const auto& [key, value] : _prefs.All()) {
+        for (const auto& [key, slot] : _prefs.All()) {
+            const Engine::PrefValue& value = slot.value;
             if (const auto* i = std::get_if<std::int32_t>(&value))
                 all[key] = {{"int", *i}};
             else

@@ -20,6 +20,7 @@
 #include "app/AutomationProbe.h"
 #include "app/Registration.h"
 #include "backends/web/WebPlatform.h"
+#include "backends/web/WebSaveStore.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -58,6 +59,12 @@ EM_JS(char*, sc_page_query, (), {
     stringToUTF8(q, p, n);
     return p;
 });
+EM_JS(char*, sc_page_language, (), {
+    var l = (navigator && navigator.language) || "";
+    var n = lengthBytesUTF8(l) + 1, p = _malloc(n);
+    stringToUTF8(l, p, n);
+    return p;
+});
 // clang-format on
 
 PageOptions ReadPageOptions() {
@@ -87,16 +94,26 @@ bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
     return on;
 }
 
+// The browser's language: a first start speaks it, as the desktop program speaks the system's.
+bool ReadSystemLocale() {
+    char* raw = sc_page_language();
+    Engine::Application::systemLocale = raw;
+    std::free(raw);
+    return true;
+}
+
 struct Game {
     explicit Game(const PageOptions& o)
         : options(o),
-          prefs(o.automation ? ":memory:" : Engine::PrefStore::DefaultPath(nullptr, nullptr)),
+          prefs(std::make_unique<Engine::Web::WebSaveStore>(o.automation ? ":memory:"
+                                                                         : Engine::Web::WebSaveStore::kDefaultKey)),
           drivenFromStart(DriveFromStart(platform, o.automation)) {}
     PageOptions options;
     std::uint64_t seed = 0;
     Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
     bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
+    bool localeRead = ReadSystemLocale();  // before the runtime starts the game's texts
     Engine::Runtime runtime{platform, prefs, kAssets};
     Engine::UiSystem ui{runtime};
     std::unique_ptr<AdServices> ads;  // made once the scenes are known to be sound
@@ -106,6 +123,7 @@ struct Game {
     std::vector<float> frameMs = std::vector<float>(600, 0.0f);
     std::size_t frames = 0;
     bool stopped = false;
+    bool released = false;  // another tab plays now: this one committed and stopped
 };
 Game* g_game = nullptr;
 
@@ -146,6 +164,7 @@ extern "C" {
 // One automation request line in, one answer line out, as the desktop program's protocol.
 EMSCRIPTEN_KEEPALIVE const char* sc_automation(const char* line) {
     if (!g_game) return R"({"ok":false,"error":"the game has not started"})";
+    if (g_game->released) return R"({"ok":false,"error":"the game is open in another tab"})";
     // Requests that only look (get, find, tree, log, prefs, statics) leave the game running on
     // its own; the first one that runs frames or moves the hands takes the game over for good.
     const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
@@ -169,6 +188,35 @@ EMSCRIPTEN_KEEPALIVE void sc_page_focus(int focused) {
     if (!g_game || g_game->stopped) return;
     Engine::Application::FeedFocus(focused != 0);
     g_game->runtime.CommitPrefs();
+    // A hidden page runs no frames at all, not even the browser's slowed timers.
+    if (focused != 0)
+        emscripten_resume_main_loop();
+    else
+        emscripten_pause_main_loop();
+}
+
+// The last frame drawn again on the whole canvas, and the rectangles drawn so far: the page's
+// checks compare drawing only what changed with drawing everything.
+EMSCRIPTEN_KEEPALIVE void sc_draw_whole() {
+    if (g_game) g_game->platform.PresentWhole(g_game->ui.LastDrawList());
+}
+EMSCRIPTEN_KEEPALIVE double sc_regions_drawn() {
+    return g_game ? static_cast<double>(g_game->platform.Renderer().Regions()) : 0;
+}
+
+// Another tab takes the game over: this one goes to the background as on a hidden page (the game
+// saves), commits, and runs nothing more, so nothing of it is written after the other tab starts.
+EMSCRIPTEN_KEEPALIVE int sc_page_release() {
+    if (!g_game || g_game->released) return 1;
+    int committed = 1;
+    if (!g_game->stopped) {
+        Engine::Application::FeedFocus(false);
+        committed = g_game->prefs.Commit() ? 1 : 0;
+        g_game->stopped = true;
+        emscripten_cancel_main_loop();
+    }
+    g_game->released = true;
+    return committed;
 }
 
 // Whether a tap at this screen pixel lands on a text field: the page then focuses its text box

@@ -15,6 +15,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/sdl/SoftwareFrame.h"
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     }
 
     if (prefsPath.empty())
-        prefsPath = Engine::PrefStore::DefaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        prefsPath =
+            Engine::Sqlite::SqliteSaveStore::DefaultPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!seedGiven)
         seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Engine::Random::InitState(seed);
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
         RegisterAllTypes();
         if (automation) Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
         Engine::TypeRegistry::ResetStatics();
-        Engine::PrefStore prefs(prefsPath);
+        Engine::PrefStore prefs(Engine::Sqlite::SaveFile(prefsPath));
         Engine::HeadlessPlatform headlessPlatform;
         std::unique_ptr<Engine::Sdl::SdlPlatform> window;
         if (!headless) {
@@ -116,6 +118,12 @@ int main(int argc, char** argv) {
             }
         }
         Engine::Platform& platform = window ? static_cast<Engine::Platform&>(*window) : headlessPlatform;
+        // The language the system speaks, by POSIX precedence: a first start speaks it.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(name); v && *v) {
+                Engine::Application::systemLocale = v;
+                break;
+            }
         Engine::Runtime runtime(platform, prefs, assets);
         Engine::UiSystem ui(runtime);
         if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");

@@ -43,7 +43,7 @@ struct GameScreen {
         KestovaLib::Scripts::Localization::LocalizationManager::ResetStatics();
         MainMenuSettings::ProfileName = "Alpha";
         platform.SetScreenSize(1080, 1920);
-        prefs = std::make_unique<PrefStore>(":memory:");
+        prefs = std::make_unique<PrefStore>();
         runtime = std::make_unique<Runtime>(platform, *prefs, SC_BENCH_ASSETS_DIR);
         ui = std::make_unique<UiSystem>(*runtime);
         runtime->LoadSceneNow(scene);

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/headless/HeadlessPlatform.h"
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
@@ -27,7 +29,7 @@ protected:
 
 struct Game {
     HeadlessPlatform platform;
-    PrefStore prefs{":memory:"};
+    PrefStore prefs;
     Runtime runtime{platform, prefs, ""};
     Game() {
         Log::SetStderr(false);
@@ -74,7 +76,7 @@ void BM_StoreCommitOf25Keys(benchmark::State& state) {
     }
     const std::string path = std::string(dir) + "/prefs.sqlite3";
     {
-        PrefStore store(path);
+        PrefStore store(Sqlite::SaveFile(path));
         int round = 0;
         std::string keys[25];
         for (int k = 0; k < 25; ++k) keys[k] = "Key" + std::to_string(k);
@@ -92,5 +94,29 @@ void BM_StoreCommitOf25Keys(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreCommitOf25Keys)->Unit(benchmark::kMicrosecond);
+
+// A frame that changes N saved keys (a big new-game reset, say) and its commit, with no disk:
+// the map's own bookkeeping of what changed, which must grow with N and not with N squared.
+void BM_StoreFrameSettingKeys(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PrefStore store;
+    std::vector<std::string> keys;
+    for (int k = 0; k < n; ++k) keys.push_back("Key" + std::to_string(k));
+    for (const auto& k : keys) store.SetInt(k, 0);
+    store.Commit();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int k = 0; k < n; ++k) store.SetInt(keys[k], round);
+        store.Commit();
+    }
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StoreFrameSettingKeys)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

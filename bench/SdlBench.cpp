@@ -20,7 +20,7 @@ void BM_SoftwareRender300Widgets(benchmark::State& state) {
     RegisterEngineTypes();
     RegisterUiTypes();
     HeadlessPlatform platform;
-    PrefStore prefs(":memory:");
+    PrefStore prefs;
     Runtime runtime(platform, prefs, "");
     UiSystem ui(runtime);
     runtime.LoadSceneFromText(Bench::GridScene(), "bench-grid.json");

@@ -37,7 +37,7 @@ using namespace Engine;
 
 struct Scene300 {
     HeadlessPlatform platform;
-    PrefStore prefs{":memory:"};
+    PrefStore prefs;
     Runtime runtime{platform, prefs, ""};
     UiSystem ui{runtime};
     Scene300() {
@@ -102,7 +102,7 @@ void BM_PolledHud50Labels(benchmark::State& state) {
     Register();
     Bench::PolledHud::Register();
     HeadlessPlatform platform;
-    PrefStore prefs(":memory:");
+    PrefStore prefs;
     Runtime runtime(platform, prefs, "");
     UiSystem ui(runtime);
     std::ifstream in(SC_HUD_SCENE);

@@ -30,7 +30,7 @@ struct Game {
         runtime.LoadSceneNow(0);
         driver.SetAdServices(ads.get());
     }
-    Engine::PrefStore prefs{":memory:"};
+    Engine::PrefStore prefs;
     Engine::HeadlessPlatform platform;
     Engine::Runtime runtime{platform, prefs, SC_ASSETS_DIR};
     Engine::UiSystem ui{runtime};

@@ -20,7 +20,7 @@ struct Game {
         RegisterAllTypes();
         Engine::TypeRegistry::ResetStatics();
     }
-    Engine::PrefStore prefs{":memory:"};
+    Engine::PrefStore prefs;
     Engine::HeadlessPlatform platform;
     Engine::Runtime runtime{platform, prefs, SC_ASSETS_DIR};
     Engine::UiSystem ui{runtime};

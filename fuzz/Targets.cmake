@@ -2,7 +2,7 @@
 # libFuzzer (fuzz/CMakeLists.txt, run by scripts/fuzz.sh); the test builds replay the corpus kept
 # in fuzz/corpus/NAME through the same sources (tests/CMakeLists.txt). A new target is three lines
 # here, a dictionary fuzz/NAME.dict and a folder fuzz/corpus/NAME.
-set(SC_FUZZ_TARGETS scene locale automation vast ads consent)
+set(SC_FUZZ_TARGETS scene locale automation vast ads consent snapshot)
 
 set(SC_FUZZ_scene_SOURCES ${CMAKE_SOURCE_DIR}/fuzz/SceneFuzz.cpp)
 set(SC_FUZZ_scene_LIBS sc_registration sc_headless sc_engine)
@@ -22,3 +22,7 @@ set(SC_FUZZ_ads_LIBS sc_sdk_sim sc_engine)
 
 set(SC_FUZZ_consent_SOURCES ${CMAKE_SOURCE_DIR}/fuzz/ConsentFileFuzz.cpp)
 set(SC_FUZZ_consent_LIBS sc_sdk_sim sc_engine)
+
+# The page's saved snapshot: its codec is plain C++, so it is fuzzed here, away from the browser.
+set(SC_FUZZ_snapshot_SOURCES ${CMAKE_SOURCE_DIR}/fuzz/PrefSnapshotFuzz.cpp ${CMAKE_SOURCE_DIR}/backends/web/PrefSnapshot.cpp)
+set(SC_FUZZ_snapshot_LIBS sc_engine)

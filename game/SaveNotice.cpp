@@ -4,7 +4,8 @@ using Engine::PrefStore;
 
 const char* SaveNotice::KeyFor(PrefStore::SaveProblem problem) {
     // A browser keeps saves in its own storage: its notices say so, not "file" and "disk".
-    if (PrefStore::InBrowser()) {
+    const PrefStore* store = Engine::PlayerPrefs::Store();
+    if (store && store->InBrowser()) {
         switch (problem) {
             case PrefStore::SaveProblem::None:
                 return "";

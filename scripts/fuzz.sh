@@ -18,7 +18,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(scene locale automation vast ads consent)
+[ ${#targets[@]} -gt 0 ] || targets=(scene locale automation vast ads consent snapshot)
 # The fuzz targets need clang and its libFuzzer runtime besides the usual.
 scripts/deps.sh clang-14 libclang-rt-14-dev
 

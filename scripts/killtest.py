@@ -2,7 +2,8 @@
 """The kill test: plays random actions through the automation protocol on a save file, kills the
 game (SIGKILL) at random moments, and checks after every kill that the file passes SQLite's
 integrity check, that the game starts on it, and that it holds a committed state: never half a
-frame, never older than the last save the game answered.
+frame, never older than the last save the game answered, and never an item bought without the
+money it cost (or the money without the item).
 
 Usage: killtest.py PROGRAM ROUNDS [SEED]
 """
@@ -23,7 +24,11 @@ SAVERS = {"SaveButton", "NextDayButton"}  # both end in Main.Save
 FAVOURITES = ["SaveButton", "NextDayButton", "StreamButton", "OpenJobsButton", "OpenCarsButton",
               "OpenDonationsButton", "OpenBusinessButton", "OpenFoodButton", "MainMenuButton",
               "ContinueButton", "NewGameButton", "StartGameButton", "ConsentAcceptButton",
-              "ConsentDeclineButton"]
+              "ConsentDeclineButton", "Work1Button", "BuyCar0", "BuyCupButton", "BuyHatButton",
+              "BuyClothingButton", "BuyFood0"]
+# What a purchase owns: each key turns to 1 in the same frame as the money it cost leaves "Money".
+ITEM_KEYS = ["Mitsubi", "Suparu", "BNW", "Luxus", "Tesle", "RollRoyale", "Lamborginza", "CupOwned", "HatOwned",
+             "ClothingOwned"]
 
 
 class Game:
@@ -97,6 +102,33 @@ def save_part(values):
     return {k: values.get(k) for k in list(SAVE_KEYS) + ["SaveCheck"]}
 
 
+def purchases(before, after, where):
+    """The items bought between two stored states; each must have taken its money with it."""
+    bought = [k for k in ITEM_KEYS if after.get(k) and not before.get(k)]
+    if bought and after.get("Money") == before.get("Money"):
+        raise AssertionError("%s: %s saved as owned, but the money it cost is not (Money %r)"
+                             % (where, ", ".join(bought), after.get("Money")))
+    return len(bought)
+
+
+def shopping(rng, store):
+    """A round that goes shopping: a rich career continued, a shop opened, and an item bought while
+    the kill may land. None when there is no career to continue."""
+    values = stored(store) if os.path.exists(store) else {}
+    if not values.get("SaveCheck"):
+        return None
+    # The player has saved up (written while the game is not running, as any start may find it).
+    db = sqlite3.connect(store)
+    with db:
+        db.execute("INSERT OR REPLACE INTO prefs(key, kind, ival, sval) VALUES ('Money', 0, ?, NULL)",
+                   (rng.randint(20000, 2000000),))
+    db.close()
+    shop, buy = rng.choice([("OpenCarsButton", "BuyCar%d" % rng.randint(0, 6)),
+                            ("OpenBusinessButton", rng.choice(["BuyCupButton", "BuyHatButton", "BuyClothingButton"]))])
+    return [{"op": "tap", "target": "ContinueButton"}, {"op": "frames", "count": 30},
+            {"op": "tap", "target": shop}, {"op": "frames", "count": 90}, {"op": "tap", "target": buy}]
+
+
 def visible_names(tree):
     names = {}
 
@@ -138,6 +170,16 @@ def expect(store_values, before, inflight, payload, profile, answer):
         return store_values == before, "changed with no request running"
     if inflight["op"] != "tap":
         return store_values == before, "changed while only frames ran"
+    if inflight.get("target", "").startswith("Buy"):
+        # A purchase saves the item with its money at once (purchases() checks the two together);
+        # the rest of the saved game stays as it was.
+        def rest(v):
+            return {k: x for k, x in save_part(v).items() if k != "Money"}
+        owns = inflight["target"] != "BuyFood0"  # food is eaten, not owned
+        if owns and store_values.get("Money") != before.get("Money") and \
+                not any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS):
+            return False, "the money of a purchase left without its item"
+        return rest(store_values) == rest(before), "a purchase changed more than its money"
     # A new game: the erase and the name land together or not at all.
     fresh = {"ProfileName": profile}
     if answer is not None:
@@ -160,8 +202,10 @@ def main():
     store = os.path.join(work, "prefs.sqlite3")
     kills_in_flight = 0
     saves_answered = 0
+    bought = 0
     started = time.monotonic()
     for round_no in range(1, rounds + 1):
+        plan = shopping(rng, store) if rng.random() < 0.3 else None
         before = stored(store) if os.path.exists(store) else {}
         game = Game(program, store, seed * 100000 + round_no)
         # The game starts on what the last kill left: no damage, the same values.
@@ -182,10 +226,10 @@ def main():
             game.ask({"op": "ads", "format": fmt, "fill": False})
         before = as_values(game.ask({"op": "prefs"}))
         names = visible_names(game.ask({"op": "tree"})["tree"])
-        actions = rng.randint(1, 12)
+        actions = len(plan) if plan else rng.randint(1, 12)
         inflight, payload, profile, answer = None, None, None, None
         for i in range(actions):
-            request = pick(rng, names)
+            request = plan[i] if plan else pick(rng, names)
             payload, profile = None, None
             if request["op"] == "tap":
                 # What a save in this tap would write: a scene loaded by the last tap starts in the
@@ -211,6 +255,8 @@ def main():
                 raise AssertionError("round %d: no answer to %s" % (round_no, json.dumps(request)))
             if hit_saver(answer):
                 saves_answered += 1
+            now = stored(store)
+            bought += purchases(before, now, "round %d, %s" % (round_no, json.dumps(request)))
             before = as_values(game.ask({"op": "prefs"}))
             names = visible_names(game.ask({"op": "tree"})["tree"])
             if last:
@@ -220,6 +266,7 @@ def main():
         after_cmp, before_cmp = dict(after), dict(before)
         after_cmp.pop("LanguagePref", None)
         before_cmp.pop("LanguagePref", None)
+        bought += purchases(before_cmp, after_cmp, "round %d, after the kill" % round_no)
         ok, why = expect(after_cmp, before_cmp, inflight, payload, profile, answer)
         if not ok:
             raise AssertionError("round %d: %s\n  request: %s (answer: %s)\n  before: %r\n  after:  %r\n  save: %r"
@@ -229,8 +276,8 @@ def main():
                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).returncode
     if rc != 0:
         raise AssertionError("the game did not start on the last kill's file: status %d" % rc)
-    print("kill test: %d rounds, %d kills while a request ran, %d saves answered, %.1f s"
-          % (rounds, kills_in_flight, saves_answered, time.monotonic() - started))
+    print("kill test: %d rounds, %d kills while a request ran, %d saves answered, %d purchases, %.1f s"
+          % (rounds, kills_in_flight, saves_answered, bought, time.monotonic() - started))
     subprocess.run(["rm", "-rf", work])
 
 

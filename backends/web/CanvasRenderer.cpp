@@ -6,7 +6,8 @@
 
 extern "C" {
 // The canvas script's side (library_streamer.js). Rects are in canvas pixels from the top left.
-void sc_frame_begin();
+void sc_region_begin(float x, float y, float w, float h);
+void sc_region_end();
 void sc_fill(float x, float y, float w, float h, float r, float g, float b, float a, float radius);
 void sc_clip_push(float x, float y, float w, float h);
 void sc_clip_pop();
@@ -38,32 +39,49 @@ std::uint64_t Hash(std::string_view s) {
 float Top(const Rect& r, int height) { return static_cast<float>(height) - (r.y + r.h); }
 }  // namespace
 
-void CanvasRenderer::Render(const DrawList& list, int height) {
+void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cleared) {
     ++_frame;
-    sc_frame_begin();
-    for (const DrawCmd& c : list.Commands()) {
-        switch (c.kind) {
-            case DrawKind::Rect:
-            case DrawKind::RoundedRect:
-                if (c.rect.w <= 0 || c.rect.h <= 0) break;
-                sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
-                        std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
-                        c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
-                break;
-            case DrawKind::Text:
-                DrawText(c, height);
-                break;
-            case DrawKind::Icon:
-                DrawIcon(c, height);
-                break;
-            case DrawKind::PushClip:
-                sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
-                             std::max(0.0f, c.rect.h));
-                break;
-            case DrawKind::PopClip:
-                sc_clip_pop();
-                break;
+    if (cleared) _damage.Forget();
+    _damage.Compare(list, width, height, *this);
+    if (_damage.Changed()) {
+        const auto& bounds = _damage.Bounds();
+        const bool cull = !_damage.Full() && bounds.size() == list.Size();
+        const auto& cmds = list.Commands();
+        for (const PixelRect& r : _damage.Rects()) {
+            // The region starts from the backdrop; every item that touches it is drawn again in
+            // order, clipped to it, so it shows what a whole frame would.
+            ++_regions;
+            sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
+                            static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
+            for (std::size_t i = 0; i < cmds.size(); ++i) {
+                const DrawCmd& c = cmds[i];
+                const bool touches = !cull || bounds[i].Touches(r);
+                switch (c.kind) {
+                    case DrawKind::Rect:
+                    case DrawKind::RoundedRect:
+                        if (!touches || c.rect.w <= 0 || c.rect.h <= 0) break;
+                        sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g,
+                                c.color.b, std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
+                                c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
+                        break;
+                    case DrawKind::Text:
+                        if (touches) DrawText(c, height);
+                        break;
+                    case DrawKind::Icon:
+                        if (touches) DrawIcon(c, height);
+                        break;
+                    case DrawKind::PushClip:
+                        sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
+                                     std::max(0.0f, c.rect.h));
+                        break;
+                    case DrawKind::PopClip:
+                        sc_clip_pop();
+                        break;
+                }
+            }
+            sc_region_end();
         }
+        _damage.Shown();
     }
     if (_frame % 300 == 0) Sweep();
 }
@@ -84,40 +102,60 @@ int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
         std::lround(sc_text_width(static_cast<int>(face), px, text.data(), static_cast<int>(text.size()))));
 }
 
-void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
-    if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return;
+CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
     const int px = TextLayout::PixelSize(c.fontSize);
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
-    const auto id = static_cast<double>(c.cacheId);
-    if (l.version != c.version || l.boxW != boxW || l.boxH != boxH || l.px != px || l.rgb != rgb ||
-        l.caret != c.caret || l.wrap != c.wrap || l.clip != c.clip || l.align != c.align) {
-        l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
-        l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
-        ++_layouts;
-        _layout.Lay(c, _measure, _laid);
-        l.w = _laid.width, l.h = _laid.height;
-        sc_label_begin(id, l.w, l.h, _laid.lineHeight);
-        const float br = c.color.r, bg = c.color.g, bb = c.color.b;
-        for (const GlyphRun& g : _laid.glyphs) {
-            const TextRun& r = c.runs[g.run];
-            sc_label_glyphs(g.text.data(), static_cast<int>(g.text.size()), static_cast<int>(g.face), px, g.x,
-                            g.y, r.useBase ? br : r.color.r, r.useBase ? bg : r.color.g,
-                            r.useBase ? bb : r.color.b, r.useBase ? 1.0f : r.color.a);
-        }
-        if (_laid.caretX >= 0)
-            sc_label_caret(_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight, br, bg, bb);
-        sc_label_end();
+    if (l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px && l.rgb == rgb &&
+        l.caret == c.caret && l.wrap == c.wrap && l.clip == c.clip && l.align == c.align)
+        return l;
+    l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
+    l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
+    ++_layouts;
+    _layout.Lay(c, _measure, _laid);
+    l.w = _laid.width, l.h = _laid.height;
+    sc_label_begin(static_cast<double>(c.cacheId), l.w, l.h, _laid.lineHeight);
+    const float br = c.color.r, bg = c.color.g, bb = c.color.b;
+    for (const GlyphRun& g : _laid.glyphs) {
+        const TextRun& r = c.runs[g.run];
+        sc_label_glyphs(g.text.data(), static_cast<int>(g.text.size()), static_cast<int>(g.face), px, g.x,
+                        g.y, r.useBase ? br : r.color.r, r.useBase ? bg : r.color.g,
+                        r.useBase ? bb : r.color.b, r.useBase ? 1.0f : r.color.a);
     }
+    if (_laid.caretX >= 0)
+        sc_label_caret(_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight, br, bg, bb);
+    sc_label_end();
+    return l;
+}
+
+PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
+    if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return {};
+    const Label& l = LabelFor(c);
+    if (l.w <= 0) return {};
+    int ox = 0, oy = 0;
+    TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
+    const float x = std::round(c.rect.x) + static_cast<float>(ox),
+                y = std::round(Top(c.rect, height)) + static_cast<float>(oy);
+    // The browser's glyphs may stand a little out of their measured box.
+    const float pad = static_cast<float>(l.px) / 4 + 2;
+    return ToPixelRect({x - pad, static_cast<float>(height) - (y + static_cast<float>(l.h) + pad),
+                        static_cast<float>(l.w) + 2 * pad, static_cast<float>(l.h) + 2 * pad},
+                       height, 1);
+}
+
+void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
+    if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return;
+    const Label& l = LabelFor(c);
     if (l.w <= 0) return;
     int ox = 0, oy = 0;
-    TextLayout::Place(c.align, boxW, boxH, l.w, l.h, ox, oy);
+    TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
     const float top = Top(c.rect, height);
-    sc_label_draw(id, std::round(c.rect.x) + static_cast<float>(ox), std::round(top) + static_cast<float>(oy),
-                  c.rect.x, top, c.rect.w, c.rect.h, std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
+    sc_label_draw(static_cast<double>(c.cacheId), std::round(c.rect.x) + static_cast<float>(ox),
+                  std::round(top) + static_cast<float>(oy), c.rect.x, top, c.rect.w, c.rect.h,
+                  std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
 }
 
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/ui/Damage.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/TextLayout.h"
 
@@ -17,12 +18,17 @@ public:
 };
 
 // Draws the frame's draw list on the page's 2D canvas through our canvas script
-// (library_streamer.js). Labels are laid out here by the engine's text layout once per change
-// and their glyph runs kept by the script under their cache id; an unchanged label is only drawn
-// again, never measured or laid out again.
-class CanvasRenderer {
+// (library_streamer.js). The canvas keeps its pixels: only what changed since the frame before is
+// drawn again, clipped, and a frame that changed nothing makes no canvas call at all. Labels are
+// laid out here by the engine's text layout once per change and their glyph runs kept by the
+// script under their cache id; an unchanged label is only drawn again, never laid out again.
+class CanvasRenderer : public TextBounds {
 public:
-    void Render(const DrawList& list, int height);
+    // `cleared`: the canvas lost its pixels (resized, its context lost): all of it is drawn.
+    void Render(const DrawList& list, int width, int height, bool cleared);
+    PixelRect BoundsOf(const DrawCmd& c, int height) override;
+
+    std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
 
     std::uint64_t LabelLayouts() const { return _layouts; }  // how many times a label was laid out
 
@@ -42,10 +48,13 @@ private:
         int id;
         std::int64_t lastUsed;
     };
+    Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
     void DrawIcon(const DrawCmd& c, int height);
     void Sweep();
 
+    FrameDamage _damage;
+    std::uint64_t _regions = 0;
     CanvasMeasurer _measure;
     TextLayout _layout;
     LaidText _laid;

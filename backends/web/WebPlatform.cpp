@@ -15,6 +15,7 @@ int sc_utc_offset_minutes();
 void sc_open_url(const char* url);
 int sc_device_orientation();
 void sc_layout(int landscape, int device, int* width, int* height);
+int sc_canvas_cleared();
 int sc_fingers(float* out, int max);
 int sc_pointer(float* out);
 int sc_take_text(char* out, int max);
@@ -99,7 +100,14 @@ void WebPlatform::Present(const DrawList* list) {
     int w = 0, h = 0;
     sc_layout(_landscape, static_cast<int>(_device), &w, &h);
     static const DrawList empty;
-    _renderer.Render(list ? *list : empty, h);
+    _renderer.Render(list ? *list : empty, w, h, sc_canvas_cleared() != 0);
+}
+
+void WebPlatform::PresentWhole(const DrawList& list) {
+    int w = 0, h = 0;
+    sc_layout(_landscape, static_cast<int>(_device), &w, &h);
+    sc_canvas_cleared();
+    _renderer.Render(list, w, h, true);
 }
 
 void WebPlatform::PlayAudio(std::uint64_t voice, const std::string& file, bool loop) {

@@ -25,6 +25,9 @@ public:
     void OpenURL(const std::string& url) override;
     void PumpInput() override;
     void Present(const DrawList* list) override;
+    // Draws `list` on the whole canvas again, as after a lost canvas (the page's own checks
+    // compare it with what drawing only the changes gave).
+    void PresentWhole(const DrawList& list);
     void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override;
     void StopAudio(std::uint64_t voice) override;
     bool BuildUpdated() override;

@@ -1,6 +1,6 @@
 // The page's side of the browser backend: the 2D canvas that draws the game's draw list, the
 // fingers and the keyboard, the page's visibility and orientation, music through Web Audio, the
-// browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebPrefStore)
+// browser's storage and outside links. The C++ side (WebPlatform, CanvasRenderer, WebSaveStore)
 // calls these functions by name.
 mergeInto(LibraryManager.library, {
   // The simulated consent service keeps the player's answer in a file of its own; in the page
@@ -38,6 +38,7 @@ mergeInto(LibraryManager.library, {
     viewW: 0, viewH: 0, dpr: 0,
     cssW: 1, cssH: 1,
     clipDepth: 0,
+    cleared: true,    // the canvas holds none of the game's pixels: draw the next frame whole
     fingers: [],      // {pointerId, id, x, y, fed, lifted} in screen pixels, origin bottom left
     hover: [0, 0],
     pointerNow: null,
@@ -68,6 +69,8 @@ mergeInto(LibraryManager.library, {
       c.addEventListener('pointerup', SC.onUp, {passive: false});
       c.addEventListener('pointercancel', SC.onUp, {passive: false});
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      // A canvas whose context the browser took back comes back blank.
+      c.addEventListener('contextrestored', function() { SC.cleared = true; SC.lastFont = ''; });
       // Touches reach us as pointer events; keep the browser from scrolling or zooming on them.
       c.addEventListener('touchstart', function(e) { e.preventDefault(); }, {passive: false});
       c.addEventListener('touchmove', function(e) { e.preventDefault(); }, {passive: false});
@@ -320,6 +323,7 @@ mergeInto(LibraryManager.library, {
       c.width = Math.max(1, Math.round(SC.cssW * dpr));
       c.height = Math.max(1, Math.round(SC.cssH * dpr));
       SC.lastFont = '';
+      SC.cleared = true;
     }
     HEAP32[wPtr >> 2] = SC.canvas.width;
     HEAP32[hPtr >> 2] = SC.canvas.height;
@@ -383,14 +387,33 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  sc_frame_begin__deps: ['$SC'],
-  sc_frame_begin: function() {
+  // Whether the canvas lost its pixels since the last frame asked (a new size clears it, and so
+  // does a lost context): the next frame is drawn whole.
+  sc_canvas_cleared__deps: ['$SC'],
+  sc_canvas_cleared: function() {
+    var c = SC.cleared;
+    SC.cleared = false;
+    return c ? 1 : 0;
+  },
+  // A region of the frame drawn again: clipped to it, from the backdrop up.
+  sc_region_begin__deps: ['$SC'],
+  sc_region_begin: function(x, y, w, h) {
     var ctx = SC.ctx;
-    while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; SC.lastFont = ''; }
+    ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
     ctx.globalAlpha = 1;
     ctx.fillStyle = SC.BACKDROP;
-    ctx.fillRect(0, 0, SC.canvas.width, SC.canvas.height);
+    ctx.fillRect(x, y, w, h);
+  },
+  sc_region_end__deps: ['$SC'],
+  sc_region_end: function() {
+    var ctx = SC.ctx;
+    while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; }
+    ctx.restore();
+    SC.lastFont = '';
   },
 
   sc_fill__deps: ['$SC'],
@@ -401,14 +424,25 @@ mergeInto(LibraryManager.library, {
     ctx.fillStyle = SC.rgb(r, g, b);
     var rr = Math.min(radius, w / 2, h / 2);
     if (rr <= 0.5) { ctx.fillRect(x, y, w, h); return; }
-    ctx.beginPath();
-    ctx.moveTo(x + rr, y);
-    ctx.arcTo(x + w, y, x + w, y + h, rr);
-    ctx.arcTo(x + w, y + h, x, y + h, rr);
-    ctx.arcTo(x, y + h, x, y, rr);
-    ctx.arcTo(x, y, x + w, y, rr);
-    ctx.closePath();
-    ctx.fill();
+    // On whole pixels, as three bands and four quarter discs that never overlap: a translucent
+    // card stays even, and each curve is drawn whole by any region that touches it, so a frame
+    // drawn in part smooths it exactly as a whole frame does.
+    var X = Math.round(x), Y = Math.round(y), X1 = Math.round(x + w), Y1 = Math.round(y + h);
+    var W = X1 - X, H = Y1 - Y, R = Math.min(Math.round(rr), Math.floor(W / 2), Math.floor(H / 2));
+    if (R <= 0) { ctx.fillRect(X, Y, W, H); return; }
+    if (W > 2 * R) { ctx.fillRect(X + R, Y, W - 2 * R, R); ctx.fillRect(X + R, Y1 - R, W - 2 * R, R); }
+    if (H > 2 * R) ctx.fillRect(X, Y + R, W, H - 2 * R);
+    var q = function(cx, cy, a0) {
+      ctx.beginPath();
+      ctx.moveTo(cx, cy);
+      ctx.arc(cx, cy, R, a0, a0 + Math.PI / 2);
+      ctx.closePath();
+      ctx.fill();
+    };
+    q(X + R, Y + R, Math.PI);
+    q(X1 - R, Y + R, -Math.PI / 2);
+    q(X1 - R, Y1 - R, 0);
+    q(X + R, Y1 - R, Math.PI / 2);
   },
 
   // Clips nest: each one is drawn inside the ones around it.

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     RegisterUiTypes();
     Bench::PolledHud::Register();
     HeadlessPlatform platform;
-    PrefStore prefs(":memory:");
+    PrefStore prefs;
     Runtime runtime(platform, prefs, "");
     UiSystem ui(runtime);
     try {

@@ -150,6 +150,31 @@ void FrameDamage::Compare(const DrawList& list, int width, int height, TextBound
             _rects.pop_back();
             Add(merged);
         }
+        // A rounded corner cut by the region's edge may be smoothed a little apart from the same
+        // corner drawn whole (the page's canvas smooths a curve clipped and unclipped alike only
+        // when it is drawn whole): a region takes in every corner it touches. Corners are small,
+        // so the region grows by little.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const Entry& e : _next) {
+                if (e.kind != DrawKind::RoundedRect || e.bounds.Empty()) continue;
+                const float r = std::min({e.radius, e.rect.w / 2, e.rect.h / 2});
+                if (r <= 0.5f) continue;
+                const Rect corners[4] = {{e.rect.x, e.rect.y, r, r},
+                                         {e.rect.x + e.rect.w - r, e.rect.y, r, r},
+                                         {e.rect.x, e.rect.y + e.rect.h - r, r, r},
+                                         {e.rect.x + e.rect.w - r, e.rect.y + e.rect.h - r, r, r}};
+                for (const Rect& corner : corners) {
+                    const PixelRect box = ToPixelRect(corner, _nextHeight).Intersect(e.bounds);
+                    for (const PixelRect& region : _rects)
+                        if (region.Touches(box) && region.Union(box) != region) {
+                            Add(box);
+                            grown = true;
+                            break;
+                        }
+                }
+            }
+        }
         long long area = 0;
         for (const PixelRect& r : _rects) area += r.Area();
         _full = static_cast<double>(area) > FullShare * static_cast<double>(screen.Area());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/PrefStore.h"
 #include "tests/app/Program.h"
 #include "tests/support/TempDir.h"
@@ -27,7 +28,7 @@ public:
     Player() = default;
     // A career as a store left it, before the program starts on it.
     void Seed(const std::vector<std::pair<std::string, std::int32_t>>& ints) {
-        PrefStore store(Path());
+        PrefStore store(Sqlite::SaveFile(Path()));
         store.SetString("ChanelName", "Alpha");
         store.SetInt("SaveCheck", 1);
         for (const auto& [key, value] : ints) store.SetInt(key, value);
@@ -235,6 +236,33 @@ TEST(NewPlayer, TheFirstDayHintIsForANewCareerOnly) {
     p.Launch();
     p.Continue();
     EXPECT_FALSE(p.Visible("FirstDayHint")) << "a veteran was told how to earn their first money";
+}
+
+// A first start speaks the system's language, the consent form included; a language the player
+// chose outlasts it.
+TEST(NewPlayer, AFirstStartSpeaksTheSystemsLanguage) {
+    struct Case {
+        const char* locale;
+        const char* newGame;
+    };
+    for (const Case c : {Case{"es_ES.UTF-8", "Nueva partida"}, Case{"ru_RU.UTF-8", "Новая игра"},
+                         Case{"de_DE.UTF-8", "New game"}, Case{"C", "New game"}}) {
+        SCOPED_TRACE(c.locale);
+        Program::locale = c.locale;
+        Player p;
+        p.Launch();
+        p.Frames(2);
+        EXPECT_EQ(p.Text("NewGameCaption"), c.newGame);
+        Program::locale = "C.UTF-8";
+    }
+    Program::locale = "es_ES.UTF-8";
+    Player p;
+    p.Launch();
+    p.Tap("LanguageRussian");
+    p.Frames(1);
+    p.Launch();
+    EXPECT_EQ(p.Text("NewGameCaption"), "Новая игра") << "the player's choice gave way to the system's";
+    Program::locale = "C.UTF-8";
 }
 
 // Every money figure of every text, in every language, is written as the HUD writes money:

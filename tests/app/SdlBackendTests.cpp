@@ -304,7 +304,7 @@ TEST_F(Window, TypedTextAndKeysReachTheFrame) {
 }
 
 TEST_F(Window, MinimisingIsAMoveToTheBackgroundThatCommitsTheStoreAndStopsFrames) {
-    PrefStore prefs(":memory:");
+    PrefStore prefs;
     Runtime runtime(*platform, prefs, "");
     UiSystem ui(runtime);
     runtime.LoadSceneFromText(R"({"objects":[]})", "empty.json");
@@ -332,7 +332,7 @@ TEST_F(Window, MinimisingIsAMoveToTheBackgroundThatCommitsTheStoreAndStopsFrames
 // An idle screen costs nothing: a frame that looks like the one on show is not drawn again,
 // unless the window lost its pixels.
 TEST_F(Window, OnlyAFrameThatChangedOrAnExposedWindowIsPresented) {
-    PrefStore prefs(":memory:");
+    PrefStore prefs;
     Runtime runtime(*platform, prefs, "");
     UiSystem ui(runtime);
     runtime.LoadSceneFromText(kScene, "scene.json");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/Admob.h"
@@ -46,7 +47,7 @@ protected:
     Engine::Button& WatchButton() { return world->Get<Engine::Button>("WatchButton"); }
     // What a fresh start of the game would read from the save file now.
     int SavedMoney() {
-        Engine::PrefStore other(prefs);
+        Engine::PrefStore other(Engine::Sqlite::SaveFile(prefs));
         return other.GetInt("Money", -1);
     }
 

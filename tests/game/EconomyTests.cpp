@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/PrefStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"
@@ -265,7 +266,7 @@ TEST(BusinessTest, AContinuedGameKeepsItsBusinessesThroughADayChangeBeforeThePag
     Engine::Testing::TempDir temp;
     const std::string prefs = temp.Path() + "/prefs.sqlite3";
     {
-        Engine::PrefStore store(prefs);
+        Engine::PrefStore store(Engine::Sqlite::SaveFile(prefs));
         store.SetInt("CupOwned", 1);
         store.SetInt("ClothingOwned", 1);
         store.SetInt("BusinessBalance", 500);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/Input.h"
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/PrefStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"
@@ -226,7 +227,7 @@ TEST(SimulatedConsent, TheAnswerSurvivesANewGameAndARestartButNotAReset) {
     const std::string store = SimulatedConsentSettings::StorePathFor(prefsPath);
     EXPECT_NE(store, prefsPath);
     {
-        Engine::PrefStore prefs(prefsPath);
+        Engine::PrefStore prefs(Engine::Sqlite::SaveFile(prefsPath));
         ConsentRun run(store);
         auto form = run.UpdateAndLoad();
         ASSERT_TRUE(form);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -25,7 +26,7 @@ void ResetGlobals(std::uint64_t seed) {
 
 World::World(std::string_view sceneJson, std::string prefsPath, std::string assetsDir) {
     ResetGlobals();
-    _prefs = std::make_unique<PrefStore>(std::move(prefsPath));
+    _prefs = std::make_unique<PrefStore>(Sqlite::SaveFile(std::move(prefsPath)));
     _runtime = std::make_unique<Runtime>(_platform, *_prefs, std::move(assetsDir));
     _ui = std::make_unique<UiSystem>(*_runtime);
     _runtime->LoadSceneFromText(sceneJson, "test-scene.json");

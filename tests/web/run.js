@@ -249,6 +249,66 @@ test('the page\'s automation answers as the desktop protocol: a new game, a day 
   assert.equal((await g.statics())['Main.Difficult'], 2);
 });
 
+// The canvas keeps its pixels and only what changed is drawn again: at every step of a played day
+// the canvas is exactly the frame drawn whole, and a frame that changed nothing calls no canvas.
+test('the page draws only what changed, and that is the frame drawn whole', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  await g.ask({op: 'frames', count: 2});
+  const calls = await g.page.evaluate(() => {
+    const ctx = Module.canvas.getContext('2d');
+    window.canvasCalls = 0;
+    for (const name of ['fillRect', 'fillText', 'fill', 'save', 'restore', 'clip', 'rect', 'drawImage']) {
+      const f = ctx[name].bind(ctx);
+      ctx[name] = (...a) => { window.canvasCalls++; return f(...a); };
+    }
+    return window.canvasCalls;
+  });
+  assert.equal(calls, 0);
+  const same = async (where) => {
+    const diff = await g.page.evaluate(() => {
+      const c = Module.canvas, ctx = c.getContext('2d');
+      const a = ctx.getImageData(0, 0, c.width, c.height).data;
+      Module._sc_draw_whole();
+      const b = ctx.getImageData(0, 0, c.width, c.height).data;
+      let n = 0, x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
+      for (let i = 0; i < a.length; i += 4)
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+          n++;
+          const x = (i / 4) % c.width, y = Math.floor(i / 4 / c.width);
+          x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+        }
+      return {n, box: `${x0},${y0} to ${x1},${y1}`};
+    });
+    assert.equal(diff.n, 0, `${where}: ${diff.n} pixels differ from the whole frame, within ${diff.box}`);
+  };
+  const step = async (request, where, seconds = 0) => {
+    if (request) await g.ask(request);
+    if (seconds) await g.ask({op: 'wait', seconds});
+    await g.ask({op: 'frames', count: 1});
+    await same(where);
+  };
+  await step(null, 'the menu');
+  const regions = await g.page.evaluate(() => Module._sc_regions_drawn());
+  await g.page.evaluate(() => { window.canvasCalls = 0; });
+  await g.ask({op: 'frames', count: 5});
+  const still = await g.page.evaluate(() => [window.canvasCalls, Module._sc_regions_drawn()]);
+  await step({op: 'tap', target: 'NewGameButton'}, 'the new game panel', 0.5);
+  await step({op: 'type', target: 'ChannelNameInput', text: 'A channel with a long name'}, 'the name typed');
+  await step({op: 'tap', target: 'StartGameButton'}, 'the first day\'s HUD', 2);
+  for (const page of ['Cars', 'Skins', 'Phone']) {
+    await step({op: 'tap', target: `Open${page}Button`}, `${page} opening`, 0.2);
+    await step(null, `${page} open`, 1);
+    await step({op: 'tap', target: `Close${page}Button`}, `${page} closed`, 1);
+  }
+  await step({op: 'tap', target: 'StreamButton'}, 'the game choice', 1);
+  await step({op: 'tap', target: 'StartStreamButton'}, 'a live stream', 3);
+  await step(null, 'the stream\'s result', 13);
+  await step({op: 'device', orientation: 'LandscapeLeft'}, 'turned', 1);
+  // On the menu, five frames without a change drew nothing at all.
+  assert.deepEqual(still, [0, regions], 'frames that changed nothing drew on the canvas');
+});
+
 test('a stored save that cannot be read is set aside with an error line and the game starts fresh', async (g, url) => {
   // Written from another page of the same site, so no running game writes over it.
   const store = async (value) => {
@@ -287,6 +347,102 @@ test('a stored save that cannot be read is set aside with an error line and the 
     const v = JSON.parse(localStorage.getItem('streamer-career.prefs')).values;
     return v.LanguagePref && v.LanguagePref.string === 'Spanish';
   }));
+});
+
+test('with storage full, a damaged save is never written over before its copy is kept', async (g, url) => {
+  // 1 MB that is not a save under the save key, and the site's storage filled to the last byte.
+  await g.page.goto(url + 'no-such-page');
+  const junk = await g.page.evaluate(() => {
+    const text = 'not a save '.repeat(95325);
+    localStorage.setItem('streamer-career.prefs', text);
+    for (let n = 0, size = 1 << 20; size >= 8;) {
+      try { localStorage.setItem('filler-' + n++, 'f'.repeat(size)); } catch (e) { size >>= 1; }
+    }
+    return text.length;
+  });
+  await g.open(url);
+  const lines = (await g.ask({op: 'log'})).lines;
+  assert.ok(!lines.some((l) => l.text.includes('kept under')), JSON.stringify(lines));
+  assert.ok(lines.some((l) => l.level === 'error' && l.text.includes('could not be copied aside')), JSON.stringify(lines));
+  const stored = () => g.page.evaluate(() => ({
+    save: localStorage.getItem('streamer-career.prefs'),
+    aside: localStorage.getItem('streamer-career.prefs.damaged-1'),
+  }));
+  // The game plays on, says on the screen that progress is not saved, and leaves the save alone.
+  await g.answerConsent();
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  await g.visible('SaveNoticeStrip');
+  let now = await stored();
+  assert.equal(now.save.length, junk);
+  assert.equal(now.aside, null);
+  // Room again: the copy is kept first, then the frame's changes land.
+  await g.page.evaluate(() => {
+    for (const k of Object.keys(localStorage)) if (k.startsWith('filler-')) localStorage.removeItem(k);
+  });
+  await g.until('the copy and then the save', async () => {
+    now = await stored();
+    return now.aside && now.save.length < junk;
+  });
+  assert.equal(now.aside.length, junk);
+  assert.equal(JSON.parse(now.save).values.LanguagePref.string, 'Spanish');
+  await g.until('the notice to go', async () => !(await g.get('SaveNoticeStrip')).visible);
+});
+
+test('two tabs: one plays, the other waits and takes the game over only after it has saved and stopped', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  const b = new Game(await g.page.context().newPage());
+  await b.page.goto(url);
+  await b.page.waitForSelector('#another-tab');
+  assert.equal(await b.page.textContent('#another-tab-text'), 'The game is open in another tab');
+  assert.equal(await b.page.evaluate(() => Boolean(Module.calledRun)), false, 'the second tab opened the save');
+  // Tab A: a new game, a job (saved with its money at once), and Save.
+  await g.page.bringToFront();
+  await g.tap('NewGameButton');
+  await g.tap('ChannelNameInput');
+  await g.page.keyboard.type('Alpha');
+  await g.shows('ChannelNameInput', 'Alpha');
+  await g.page.keyboard.press('Enter');
+  await g.tap('StartGameButton');
+  await g.shows('MoneyLabel', '$1,000');
+  await g.tap('OpenJobsButton');
+  await g.tap('Work1Button');
+  await g.shows('MoneyLabel', '$1,250');
+  await g.tap('CloseJobsButton');
+  await g.until('the jobs page to close', async () => !(await g.get('JobsPage')).visible);
+  await g.tap('SaveButton');
+  await g.until('the save', () => g.page.evaluate(() => {
+    const v = JSON.parse(localStorage.getItem('streamer-career.prefs')).values;
+    return v.SaveCheck && v.Money.int === 1250;
+  }));
+  // Tab B plays here: tab A commits, stops and says so; tab B taps a language at the menu.
+  await b.page.bringToFront();
+  await b.page.click('#play-here');
+  await b.ready();
+  await g.page.waitForSelector('#another-tab');
+  assert.equal((await g.ask({op: 'get', target: 'MoneyLabel'})).ok, false, 'the first tab still answers');
+  await b.page.waitForTimeout(1000);  // the consent answer is normally kept from tab A by now
+  if (await b.consentShown()) await b.answerConsent();
+  await b.tap('LanguageSpanish');
+  await b.shows('NewGameCaption', 'Nueva partida');
+  const saved = await b.page.evaluate(() => JSON.parse(localStorage.getItem('streamer-career.prefs')).values);
+  assert.equal(saved.Money.int, 1250, JSON.stringify(saved));
+  assert.equal(saved.LanguagePref.string, 'Spanish');
+  await b.tap('ContinueButton');
+  await b.shows('MoneyLabel', '$1,250');
+  assert.equal(await b.text('ChannelNameLabel'), 'Alpha');
+  // And back: tab A's control hands the game back the same way, on what tab B saved.
+  await g.page.bringToFront();
+  await g.page.click('#play-here');
+  await g.page.waitForLoadState('load');
+  await g.ready();
+  await b.page.waitForSelector('#another-tab');
+  await g.page.waitForTimeout(1000);
+  if (await g.consentShown()) await g.answerConsent();
+  await g.tap('ContinueButton');
+  await g.shows('MoneyLabel', '$1,250');
+  await b.page.close();
 });
 
 test('music waits for the first tap, links open in a new tab, the screen turns with the phone', async (g, url) => {

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "backends/sqlite/SqliteSaveStore.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "tests/support/TempDir.h"
@@ -56,7 +57,7 @@ TEST(PrefStoreTrouble, AStoreReadInPartKeepsEveryRowThatReadsAndLeavesTheRestUnt
         "INSERT INTO prefs VALUES('Followers', 0, 'many', NULL, NULL);");
     Log::Capture log;
     {
-        PrefStore s(path);
+        PrefStore s(Sqlite::SaveFile(path));
         EXPECT_EQ(s.GetInt("Money"), 5000);
         EXPECT_EQ(s.GetString("ChanelName"), "Zoe");
         EXPECT_FALSE(s.HasKey("Clock"));
@@ -86,7 +87,7 @@ TEST(PrefStoreTrouble, APathThatIsAFolderOrAPipeStartsInMemoryAndSaysSo) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {folder, pipe}) {
         Log::Capture log;
-        PrefStore s(path);
+        PrefStore s(Sqlite::SaveFile(path));
         EXPECT_EQ(s.Problem(), PrefStore::SaveProblem::NotAFile) << path;
         s.SetInt("Money", 1);
         s.Commit();
@@ -111,7 +112,7 @@ TEST_P(PrefStoreReadOnly, TheSavedGameStillOpensAndEveryFailedCommitKeepsItsChan
     const std::string save = dir.Path() + "/save";
     const std::string path = save + "/prefs.sqlite3";
     {
-        PrefStore s(path);
+        PrefStore s(Sqlite::SaveFile(path));
         s.SetInt("Money", 5000);
         s.SetInt("SaveCheck", 1);
         ASSERT_TRUE(s.Commit());
@@ -126,7 +127,7 @@ TEST_P(PrefStoreReadOnly, TheSavedGameStillOpensAndEveryFailedCommitKeepsItsChan
         Log::Capture log;
         int failed = 0;
         {
-            PrefStore s(path);
+            PrefStore s(Sqlite::SaveFile(path));
             if (s.GetInt("Money") != 5000 || s.GetInt("SaveCheck") != 1) failed |= 1;
             if (s.Problem() != PrefStore::SaveProblem::ReadOnly) failed |= 2;
             for (int frame = 0; frame < 5; ++frame) {
@@ -143,7 +144,7 @@ TEST_P(PrefStoreReadOnly, TheSavedGameStillOpensAndEveryFailedCommitKeepsItsChan
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 values, 2 problem, 4 commit, 8 pending, 16 error lines";
     chmod(save.c_str(), 0700);
-    EXPECT_EQ(PrefStore(path).GetInt("Money"), 5000);
+    EXPECT_EQ(PrefStore(Sqlite::SaveFile(path)).GetInt("Money"), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreReadOnly,
@@ -156,7 +157,7 @@ TEST(PrefStoreTrouble, AFullDiskAtStartStillOpensTheSavedGameAndSaysTheDiskIsFul
     Testing::TempDir dir;
     const std::string path = dir.Path() + "/prefs.sqlite3";
     {
-        PrefStore s(path);
+        PrefStore s(Sqlite::SaveFile(path));
         s.SetInt("Money", 5000);
         ASSERT_TRUE(s.Commit());
     }
@@ -168,7 +169,7 @@ TEST(PrefStoreTrouble, AFullDiskAtStartStillOpensTheSavedGameAndSaysTheDiskIsFul
         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(10);
         int failed = 0;
         {
-            PrefStore s(path);
+            PrefStore s(Sqlite::SaveFile(path));
             if (s.GetInt("Money") != 5000) failed |= 1;
             if (s.Problem() != PrefStore::SaveProblem::DiskFull) failed |= 2;
             s.SetInt("Money", 6000);
@@ -180,14 +181,14 @@ TEST(PrefStoreTrouble, AFullDiskAtStartStillOpensTheSavedGameAndSaysTheDiskIsFul
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 values, 2 problem, 4 commit";
-    EXPECT_EQ(PrefStore(path).GetInt("Money"), 5000);
+    EXPECT_EQ(PrefStore(Sqlite::SaveFile(path)).GetInt("Money"), 5000);
 }
 
 TEST(PrefStoreTrouble, ARunOfFailedCommitsIsOneErrorLineAndTheProblemLastsUntilOneSucceeds) {
     Testing::TempDir dir;
     const std::string path = dir.Path() + "/prefs.sqlite3";
     Log::Capture log;
-    PrefStore s(path);
+    PrefStore s(Sqlite::SaveFile(path));
     s.SetInt("Money", 1);
     ASSERT_TRUE(s.Commit());
 
@@ -207,7 +208,7 @@ TEST(PrefStoreTrouble, ARunOfFailedCommitsIsOneErrorLineAndTheProblemLastsUntilO
     EXPECT_TRUE(s.Commit());
     EXPECT_EQ(s.Problem(), PrefStore::SaveProblem::None);
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_EQ(PrefStore(path).GetInt("Money"), 12);
+    EXPECT_EQ(PrefStore(Sqlite::SaveFile(path)).GetInt("Money"), 12);
 }
 
 // Counts the syncs SQLite asks of the disk, by standing in front of the default file system.
@@ -290,7 +291,7 @@ struct SyncCounter {
 TEST(PrefStoreTrouble, OnlyTheCommitsThatAskForItAreSyncedToTheDisk) {
     Testing::TempDir dir;
     SyncCounter counter;
-    PrefStore s(dir.Path() + "/prefs.sqlite3");
+    PrefStore s(Sqlite::SaveFile(dir.Path() + "/prefs.sqlite3"));
     s.SetInt("Money", 1);
     ASSERT_TRUE(s.Commit());
     const int before = SyncCounter::syncs;
