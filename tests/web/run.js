@@ -497,6 +497,8 @@ test('music waits for the first tap, links open in a new tab, the screen turns w
 test('two fingers keep their ids: the UI\'s pointer is the first finger down, not the last', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
+  // The offline worker's first download done, so the fingers below come a frame apart as sent.
+  await g.page.evaluate(() => navigator.serviceWorker.ready);
   const size = await g.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   const k = size[0] / PHONE.viewport.width;
   const [x, y, w, h] = (await g.get('NewGameButton')).rect;
