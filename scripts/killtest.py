@@ -173,16 +173,22 @@ def expect(store_values, before, inflight, payload, profile, answer):
         def kept(v):
             return save_part(v), {k: v.get(k) for k in ITEM_KEYS}
         return kept(store_values) == kept(before), "the saved game changed while only frames ran"
-    if inflight.get("target", "").startswith("Buy"):
-        # A purchase saves the item with its money at once (purchases() checks the two together);
-        # the rest of the saved game stays as it was.
+    # What the tap reached, when it answered (a page on top may take a tap meant for another).
+    reached = (answer.get("hit") or "") if answer else "/" + inflight.get("target", "")
+
+    def purchase(owns):
+        """A purchase saves the item with its money at once (purchases() checks the two together);
+        the rest of the saved game stays as it was."""
         def rest(v):
             return {k: x for k, x in save_part(v).items() if k != "Money"}
-        owns = inflight["target"] != "BuyFood0"  # food is eaten, not owned
         if owns and store_values.get("Money") != before.get("Money") and \
                 not any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS):
             return False, "the money of a purchase left without its item"
         return rest(store_values) == rest(before), "a purchase changed more than its money"
+    if "/Buy" in reached:
+        return purchase("/BuyFood" not in reached)  # food is eaten, not owned
+    if answer is None and any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS) and purchase(True)[0]:
+        return True, ""  # unanswered: the tap reached a shop's button on top, and bought
     # A new game: the erase and the name land together or not at all.
     fresh = {"ProfileName": profile}
     if answer is not None:
