@@ -59,6 +59,12 @@ EM_JS(char*, sc_page_query, (), {
     stringToUTF8(q, p, n);
     return p;
 });
+EM_JS(char*, sc_page_language, (), {
+    var l = (navigator && navigator.language) || "";
+    var n = lengthBytesUTF8(l) + 1, p = _malloc(n);
+    stringToUTF8(l, p, n);
+    return p;
+});
 // clang-format on
 
 PageOptions ReadPageOptions() {
@@ -88,6 +94,14 @@ bool DriveFromStart(Engine::Web::WebPlatform& platform, bool on) {
     return on;
 }
 
+// The browser's language: a first start speaks it, as the desktop program speaks the system's.
+bool ReadSystemLocale() {
+    char* raw = sc_page_language();
+    Engine::Application::systemLocale = raw;
+    std::free(raw);
+    return true;
+}
+
 struct Game {
     explicit Game(const PageOptions& o)
         : options(o),
@@ -99,6 +113,7 @@ struct Game {
     Engine::PrefStore prefs;
     Engine::Web::WebPlatform platform;
     bool drivenFromStart;  // before the runtime reads the clock, so a driven page starts as the program does
+    bool localeRead = ReadSystemLocale();  // before the runtime starts the game's texts
     Engine::Runtime runtime{platform, prefs, kAssets};
     Engine::UiSystem ui{runtime};
     std::unique_ptr<AdServices> ads;  // made once the scenes are known to be sound

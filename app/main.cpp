@@ -118,6 +118,12 @@ int main(int argc, char** argv) {
             }
         }
         Engine::Platform& platform = window ? static_cast<Engine::Platform&>(*window) : headlessPlatform;
+        // The language the system speaks, by POSIX precedence: a first start speaks it.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            if (const char* v = std::getenv(name); v && *v) {
+                Engine::Application::systemLocale = v;
+                break;
+            }
         Engine::Runtime runtime(platform, prefs, assets);
         Engine::UiSystem ui(runtime);
         if (runtime.SceneCount() == 0) throw Engine::DataError(assets + "/scenes/build.json: lists no scene");

@@ -11,6 +11,9 @@ class Application {
 public:
     static const std::string& Version();     // the build's version string
     static inline int targetFrameRate = -1;  // -1: the platform's default
+    // The device's language as the platform reports it (a locale such as "es_ES.UTF-8" or
+    // "ru-RU"); empty when it does not say. A first start speaks it where the game can.
+    static inline std::string systemLocale;
 
     // Opens an outside address in the user's browser. Only http and https addresses are opened,
     // without a shell; anything else is refused with an error line.

@@ -18,6 +18,22 @@ Canvas::~Canvas() {
     UiSystem::TouchStructure();
 }
 
+Rect Canvas::LayoutRect(int screenWidth, int screenHeight, float& scale) const {
+    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    const bool screenUpright = screenWidth <= screenHeight;
+    if (layoutShape == Shape::Screen || (layoutShape == Shape::Upright) == screenUpright ||
+        referenceWidth <= 0 || referenceHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) {
+        scale = ScaleFactor(screenWidth, screenHeight);
+        return screen;
+    }
+    // The reference the layouts are made for, turned as they are, fitted whole.
+    float refW = std::min(referenceWidth, referenceHeight), refH = std::max(referenceWidth, referenceHeight);
+    if (layoutShape == Shape::Sideways) std::swap(refW, refH);
+    scale = std::min(screen.w / refW, screen.h / refH);
+    const float w = refW * scale, h = refH * scale;
+    return {(screen.w - w) * 0.5f, (screen.h - h) * 0.5f, w, h};
+}
+
 float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
     float refW = referenceWidth, refH = referenceHeight;
     // Landscape layouts use the same rules with the reference turned on its side.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Rect.h"
 
 namespace Engine {
 
@@ -24,8 +25,16 @@ public:
     bool expand = false;
     int sortOrder = 0;  // higher draws later, on top, and takes taps first
 
+    // The way up the tree's layouts are made for. While it differs from the screen's (the moment
+    // after a turn, before the turned layouts are taken), the tree is laid out whole on a
+    // reference of that shape, fitted into the screen and centred: never squashed onto it.
+    enum class Shape { Screen, Upright, Sideways };
+    Shape layoutShape = Shape::Screen;
+
     // Canvas units to pixels on a screen of this size.
     float ScaleFactor(int screenWidth, int screenHeight) const;
+    // Where the tree is laid out on a screen of this size (pixels), and its canvas scale.
+    Rect LayoutRect(int screenWidth, int screenHeight, float& scale) const;
 
     static const std::vector<Canvas*>& All() { return _all; }
     static void Describe(TypeInfo<Canvas>& t);

@@ -92,16 +92,16 @@ void UiSystem::Walk(bool draw) {
             std::swap(_canvases[i - 1], _canvases[i]);
     }
     const int sw = Screen::Width(), sh = Screen::Height();
-    const Rect screen{0, 0, static_cast<float>(sw), static_cast<float>(sh)};
     for (Canvas* c : _canvases) {
-        const float scale = c->ScaleFactor(sw, sh);
+        float scale = 1;
+        const Rect frame = c->LayoutRect(sw, sh, scale);
         GameObject& o = c->Owner();
         if (RectTransform* rt = RectTransform::Of(o)) {
-            rt->_rect = screen;
+            rt->_rect = frame;
             rt->_pixelScale = scale;
             rt->_laidOut = true;
         }
-        Visit(o, screen, scale, {1, true, true, screen}, draw, true);
+        Visit(o, frame, scale, {1, true, true, frame}, draw, true);
     }
 }
 

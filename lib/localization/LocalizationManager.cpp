@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "lib/localization/LocaleTable.h"
@@ -49,6 +50,9 @@ SystemLanguage LocalizationManager::GetCurrentLanguage() {
     if (Engine::PlayerPrefs::HasKey(LanguagePrefKey) && !Engine::PlayerPrefs::HasString(LanguagePrefKey))
         Log::Warning(std::string("Saved key '") + LanguagePrefKey +
                      "' holds no text; reading it as missing, English");
+    // Never chosen: the device's own language where the table has it, as a phone's game does.
+    if (!Engine::PlayerPrefs::HasString(LanguagePrefKey))
+        return LanguageOfLocale(Engine::Application::systemLocale).value_or(SystemLanguage::English);
     const std::string saved = Engine::PlayerPrefs::GetString(LanguagePrefKey, "English");
     return ParseSystemLanguage(saved).value_or(SystemLanguage::English);
 }

@@ -66,6 +66,16 @@ std::string_view SystemLanguageName(SystemLanguage language) {
     return i < kNames.size() ? kNames[i] : std::string_view("Unknown");
 }
 
+std::optional<SystemLanguage> LanguageOfLocale(std::string_view locale) {
+    const std::size_t end = locale.find_first_of("_-.@");
+    std::string code(locale.substr(0, end));
+    for (char& c : code) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (code == "en") return SystemLanguage::English;
+    if (code == "es") return SystemLanguage::Spanish;
+    if (code == "ru") return SystemLanguage::Russian;
+    return std::nullopt;
+}
+
 void RegisterSystemLanguage() {
     std::vector<std::pair<std::string, SystemLanguage>> constants;
     for (std::size_t i = 0; i < kNames.size(); ++i)

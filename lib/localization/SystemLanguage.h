@@ -54,6 +54,9 @@ enum class SystemLanguage {
 // The language of exactly this name (case matters), or nothing.
 std::optional<SystemLanguage> ParseSystemLanguage(std::string_view name);
 std::string_view SystemLanguageName(SystemLanguage language);
+// The language of a platform locale ("es_ES.UTF-8", "ru-RU", "en"), by its language code; none
+// for an unknown code, "C" or "POSIX".
+std::optional<SystemLanguage> LanguageOfLocale(std::string_view locale);
 // Registers the enumeration so scene data and the inspector can name its constants.
 void RegisterSystemLanguage();
 

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "lib/ui/DeviceOrientationManager.h"
 
 namespace KestovaLib::Ui {
@@ -18,6 +19,14 @@ void OrientationLayoutSwitch::Awake() {
 
 void OrientationLayoutSwitch::Update() {
     const bool vertical = DeviceOrientationManager::IsVertical();
+    // While a turn has not lasted long enough for the turned layouts, the screen shows the
+    // layouts in force whole (the canvas fits them in) rather than squashed onto its new shape.
+    using Shape = Engine::Canvas::Shape;
+    const Shape shape = DeviceOrientationManager::IsInputVertical() == vertical ? Shape::Screen
+                        : vertical                                              ? Shape::Upright
+                                                                                : Shape::Sideways;
+    for (Engine::Canvas* canvas : Engine::Canvas::All())
+        if (canvas->layoutShape != shape) canvas->layoutShape = shape;
     if (vertical == _isVertical) return;
     RefreshLayouts();
     _isVertical = vertical;

@@ -238,6 +238,33 @@ TEST(NewPlayer, TheFirstDayHintIsForANewCareerOnly) {
     EXPECT_FALSE(p.Visible("FirstDayHint")) << "a veteran was told how to earn their first money";
 }
 
+// A first start speaks the system's language, the consent form included; a language the player
+// chose outlasts it.
+TEST(NewPlayer, AFirstStartSpeaksTheSystemsLanguage) {
+    struct Case {
+        const char* locale;
+        const char* newGame;
+    };
+    for (const Case c : {Case{"es_ES.UTF-8", "Nueva partida"}, Case{"ru_RU.UTF-8", "Новая игра"},
+                         Case{"de_DE.UTF-8", "New game"}, Case{"C", "New game"}}) {
+        SCOPED_TRACE(c.locale);
+        Program::locale = c.locale;
+        Player p;
+        p.Launch();
+        p.Frames(2);
+        EXPECT_EQ(p.Text("NewGameCaption"), c.newGame);
+        Program::locale = "C.UTF-8";
+    }
+    Program::locale = "es_ES.UTF-8";
+    Player p;
+    p.Launch();
+    p.Tap("LanguageRussian");
+    p.Frames(1);
+    p.Launch();
+    EXPECT_EQ(p.Text("NewGameCaption"), "Новая игра") << "the player's choice gave way to the system's";
+    Program::locale = "C.UTF-8";
+}
+
 // Every money figure of every text, in every language, is written as the HUD writes money:
 // "$" before the figure, thousands grouped with commas.
 TEST(NewPlayer, EveryMoneyTextIsWrittenAsTheHudWritesMoney) {

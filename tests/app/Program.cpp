@@ -47,6 +47,9 @@ Program::Program(const std::vector<std::string>& extraArgs) {
         if (err >= 0) dup2(err, 2);
         close(toChild[1]);
         close(fromChild[0]);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", locale.c_str(), 1);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

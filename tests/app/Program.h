@@ -21,6 +21,10 @@ public:
     nlohmann::json Ask(const std::string& line);
     nlohmann::json Ask(const char* line) { return Ask(std::string(line)); }
     nlohmann::json AskJson(const nlohmann::json& request) { return Ask(request.dump()); }
+    // The locale the program runs in, whatever the machine's: a first start speaks its language,
+    // so tests speak English unless one sets another before starting the program.
+    static inline std::string locale = "C.UTF-8";
+
     // Closes its input and returns its exit status.
     int Finish();
     // Ends it at once with SIGKILL, as a crash or the system would: nothing more is written.

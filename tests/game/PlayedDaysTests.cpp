@@ -3,11 +3,14 @@
 // stream, the costs that read as costs, the notes under the channel name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/Input.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -20,6 +23,7 @@
 #include "game/MyDonationsCom.h"
 #include "game/SkinChanger.h"
 #include "lib/localization/LocalizationManager.h"
+#include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -207,3 +211,59 @@ TEST(PlayedDays, TheNameFieldSaysWhyTheStartWaitsAndWhenTheNameIsFull) {
 }
 
 }  // namespace
+
+namespace {
+using Engine::DeviceOrientation;
+using KestovaLib::Ui::DeviceOrientationManager;
+
+// The moment after a turn, before the turned layouts are taken: the screen shows the layouts in
+// force whole, fitted and centred, each rect where the old screen had it at the new scale; once
+// the turn has lasted, the turned layouts fill the screen.
+TEST(PlayedDays, AfterATurnTheOldLayoutShowsWholeUntilTheNewOneIsTaken) {
+    struct Turn {
+        DeviceOrientation from, to;
+        int w, h;  // the screen before the turn; after it, the other way
+    };
+    for (const Turn turn :
+         {Turn{DeviceOrientation::Portrait, DeviceOrientation::LandscapeLeft, 1080, 1920},
+          Turn{DeviceOrientation::LandscapeLeft, DeviceOrientation::Portrait, 1920, 1080}}) {
+        DeviceOrientationManager::ResetStatics();
+        GameWorld g(":memory:", 0, SC_ASSETS_DIR);
+        g.W().Platform().SetDeviceOrientation(turn.from);
+        g.W().Platform().SetScreenSize(turn.w, turn.h);
+        g.Frames(1);
+        g.Seconds(1);
+        MainMenuSettings::ProfileName = "Zoë Streams";
+        g.W().Rt().LoadSceneNow(1);
+        g.Frames(2);
+        g.W().Find("StreamMenu").SetActive(true);
+        g.W().Find("GameSelectionMenu").SetActive(true);
+        g.Frames(1);
+        const char* names[] = {"HUD",      "MoneyChip", "Dock", "ChooseGameHeading", "StartStreamButton",
+                               "GameLogos"};
+        auto rectOf = [&](const char* n) { return Engine::RectTransform::Of(g.W().Find(n))->ScreenRect(); };
+        std::vector<Engine::Rect> before;
+        for (const char* n : names) before.push_back(rectOf(n));
+
+        g.W().Platform().SetDeviceOrientation(turn.to);
+        g.W().Platform().SetScreenSize(turn.h, turn.w);
+        g.Seconds(0.3f);
+        const float s = std::min(static_cast<float>(turn.h) / turn.w, static_cast<float>(turn.w) / turn.h);
+        const float ox = (turn.h - turn.w * s) / 2, oy = (turn.w - turn.h * s) / 2;
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const Engine::Rect r = rectOf(names[i]), b = before[i];
+            SCOPED_TRACE(names[i]);
+            EXPECT_NEAR(r.x, b.x * s + ox, 1.5f);
+            EXPECT_NEAR(r.y, b.y * s + oy, 1.5f);
+            EXPECT_NEAR(r.w, b.w * s, 1.5f);
+            EXPECT_NEAR(r.h, b.h * s, 1.5f);
+        }
+        g.Seconds(1);
+        const Engine::Rect canvas = Engine::RectTransform::Of(g.W().Find("Canvas"))->ScreenRect();
+        EXPECT_EQ(canvas, (Engine::Rect{0, 0, static_cast<float>(turn.h), static_cast<float>(turn.w)}));
+    }
+    DeviceOrientationManager::ResetStatics();
+}
+
+}  // namespace
+
