@@ -4,6 +4,10 @@
 # interleaved in one run so that a busy machine weighs on both alike.
 # Usage: scripts/bench.sh [rounds]   (default 10; the median of the rounds is printed)
 # Then, for the runtime's own cases: build/release/bench/sc_bench
+# Then what a player pays per screen, the window's CPU and the page's main thread, beside the build
+# before the drawing of only what changed (SC_BENCH_BASE, a commit, default eaf0c05; built in a
+# worktree of its own under build/); SC_BENCH_SECONDS per screen (default 10), SC_BENCH_SCREENS=0
+# leaves them out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-10}"
@@ -67,3 +71,22 @@ awk -v on="$o_n" -v pn="$p_n" -v o1="$o_1" -v p1="$p_1" -v orss="$o_rss" -v prss
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Peer: $(godot3-server --version 2>/dev/null | tail -1)"
+
+[ "${SC_BENCH_SCREENS:-1}" = 0 ] && exit 0
+echo
+scripts/deps.sh web browser-tests >/dev/null
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+    { echo "the per-screen figures need Xvfb and xdotool (apt-get install xvfb xdotool)" >&2; exit 1; }
+base_commit="${SC_BENCH_BASE:-eaf0c05}"
+base="build/bench-base-$base_commit"
+[ -d "$base" ] || git worktree add --detach "$base" "$base_commit" >/dev/null
+( cd "$base" && cmake --preset release >/dev/null && cmake --build --preset release --target streamer-career >/dev/null &&
+  scripts/web.sh --no-serve >/dev/null )
+cmake --build --preset release --target streamer-career >/dev/null
+scripts/web.sh --no-serve >/dev/null
+if [ ! -d tests/web/node_modules ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+node bench/screens.js --seconds "${SC_BENCH_SECONDS:-10}" \
+    --window "this build=build/release/app/streamer-career" --window "$base_commit=$base/build/release/app/streamer-career" \
+    --page "this build=build/web" --page "$base_commit=$base/build/web"
