@@ -10,39 +10,57 @@ namespace Engine {
 
 PrefStore::PrefStore(std::unique_ptr<SaveStore> disk) : _disk(std::move(disk)) {
     if (_disk) _values = _disk->Load();
+    _index.reserve(_values.size());
+    for (auto it = _values.begin(); it != _values.end(); ++it) _index.emplace(it->first, it);
+}
+
+PrefMap::iterator PrefStore::Find(std::string_view key) {
+    auto it = _index.find(key);
+    return it == _index.end() ? _values.end() : it->second;
+}
+
+PrefMap::const_iterator PrefStore::Find(std::string_view key) const {
+    auto it = _index.find(key);
+    return it == _index.end() ? _values.end() : PrefMap::const_iterator(it->second);
+}
+
+PrefMap::iterator PrefStore::Insert(std::string_view key, PrefValue value) {
+    auto it = _values.emplace(std::string(key), PrefSlot{std::move(value)}).first;
+    _index.emplace(it->first, it);
+    return it;
 }
 
 PrefStore::~PrefStore() { Commit(); }
 
-bool PrefStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool PrefStore::HasKey(std::string_view key) const { return Find(key) != _values.end(); }
 
 bool PrefStore::HasInt(std::string_view key) const {
-    auto it = _values.find(key);
+    auto it = Find(key);
     return it != _values.end() && std::holds_alternative<std::int32_t>(it->second.value);
 }
 
 bool PrefStore::HasString(std::string_view key) const {
-    auto it = _values.find(key);
+    auto it = Find(key);
     return it != _values.end() && std::holds_alternative<std::string>(it->second.value);
 }
 
 std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    auto it = _values.find(key);
+    auto it = Find(key);
     if (it == _values.end()) return defaultValue;
     const auto* v = std::get_if<std::int32_t>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto it = _values.find(key);
+    auto it = Find(key);
     const std::string* v = it == _values.end() ? nullptr : std::get_if<std::string>(&it->second.value);
     return v ? *v : std::string(defaultValue);
 }
 
 void PrefStore::SetInt(std::string_view key, std::int32_t value) {
-    auto it = _values.find(key);
+    auto it = Find(key);
     if (it == _values.end()) {
-        it = _values.emplace(std::string(key), PrefSlot{value}).first;
+        it = Insert(key, value);
     } else if (const auto* old = std::get_if<std::int32_t>(&it->second.value); old && *old == value) {
         return;  // the game saves unchanged values all the time; that is no change to write
     } else {
@@ -52,9 +70,9 @@ void PrefStore::SetInt(std::string_view key, std::int32_t value) {
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
-    auto it = _values.find(key);
+    auto it = Find(key);
     if (it == _values.end()) {
-        it = _values.emplace(std::string(key), PrefSlot{std::string(value)}).first;
+        it = Insert(key, std::string(value));
     } else if (auto* old = std::get_if<std::string>(&it->second.value)) {
         if (*old == value) return;
         old->assign(value);
@@ -73,6 +91,7 @@ void PrefStore::MarkDirty(PrefMap::value_type& entry) {
 }
 
 void PrefStore::DeleteAll() {
+    _index.clear();
     _values.clear();
     _dirty.clear();
     _cleared = true;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/SaveStore.h"
@@ -56,9 +57,15 @@ public:
 private:
     void MarkDirty(PrefMap::value_type& entry);
     void PutDirtyInKeyOrder();
+    PrefMap::iterator Find(std::string_view key);
+    PrefMap::const_iterator Find(std::string_view key) const;
+    PrefMap::iterator Insert(std::string_view key, PrefValue value);
 
     std::unique_ptr<SaveStore> _disk;
     PrefMap _values;
+    // The same entries by key, hashed: the game reads and sets keys every frame, and a frame that
+    // sets thousands of them stays linear. Its views are the map's own keys, which never move.
+    std::unordered_map<std::string_view, PrefMap::iterator> _index;
     // Keys changed since the last commit, as the map's own entries: a list that keeps its room, so
     // a frame's saves allocate nothing once the keys exist.
     std::vector<PrefMap::value_type*> _dirty;

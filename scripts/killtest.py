@@ -169,7 +169,10 @@ def expect(store_values, before, inflight, payload, profile, answer):
     if inflight is None:
         return store_values == before, "changed with no request running"
     if inflight["op"] != "tap":
-        return store_values == before, "changed while only frames ran"
+        # Frames may save on their own schedule (a day's streak, say), but never the saved game.
+        def kept(v):
+            return save_part(v), {k: v.get(k) for k in ITEM_KEYS}
+        return kept(store_values) == kept(before), "the saved game changed while only frames ran"
     if inflight.get("target", "").startswith("Buy"):
         # A purchase saves the item with its money at once (purchases() checks the two together);
         # the rest of the saved game stays as it was.

@@ -445,6 +445,25 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   await b.page.close();
 });
 
+test('two tabs in a browser without Web Locks: the heartbeat in storage keeps to one tab as well', async (g, url) => {
+  await g.page.context().addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined}));
+  await g.open(url);
+  await g.answerConsent();
+  await g.tap('LanguageSpanish');
+  await g.shows('NewGameCaption', 'Nueva partida');
+  const b = new Game(await g.page.context().newPage());
+  await b.page.goto(url);
+  await b.page.waitForSelector('#another-tab');
+  // The notice speaks the language the save holds.
+  assert.equal(await b.page.textContent('#another-tab-text'), 'El juego está abierto en otra pestaña');
+  await b.page.bringToFront();
+  await b.page.click('#play-here');
+  await b.ready();
+  await g.page.waitForSelector('#another-tab');
+  await b.shows('NewGameCaption', 'Nueva partida');
+  await b.page.close();
+});
+
 test('music waits for the first tap, links open in a new tab, the screen turns with the phone', async (g, url) => {
   await g.open(url);
   const before = await g.page.evaluate(() => window.streamerCareer.sound());
