@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core fonts-noto-color-emoji
-          libpugixml-dev libcurl4-openssl-dev)
+          libpugixml-dev libcurl4-openssl-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev ffmpeg)
 # node and npm count when their commands are there, whichever package brought them.
 for arg in "$@"; do
   case "$arg" in

@@ -131,6 +131,35 @@ DrawListRenderer::~DrawListRenderer() {
     for (auto& [r, q] : _corners)
         for (SDL_Texture* t : q.quarter)
             if (t) SDL_DestroyTexture(t);
+    if (_picture.texture) SDL_DestroyTexture(_picture.texture);
+}
+
+void DrawListRenderer::DrawPixels(const DrawCmd& c) {
+    if (!c.pixels || c.pixelWidth <= 0 || c.pixelHeight <= 0) return;
+    // One picture texture (an ad's video), remade only when its size changes and refilled only
+    // when its version moves.
+    if (!_picture.texture || _picture.w != c.pixelWidth || _picture.h != c.pixelHeight) {
+        if (_picture.texture) SDL_DestroyTexture(_picture.texture);
+        _picture = {};
+        _picture.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                             c.pixelWidth, c.pixelHeight);
+        if (!_picture.texture) return;
+        _picture.w = c.pixelWidth;
+        _picture.h = c.pixelHeight;
+    }
+    if (_picture.cacheId != c.cacheId || _picture.version != c.version) {
+        SDL_UpdateTexture(_picture.texture, nullptr, c.pixels, c.pixelWidth * 4);
+        _picture.cacheId = c.cacheId;
+        _picture.version = c.version;
+    }
+    int x0, y0, x1, y1;
+    ToPixels(c.rect, x0, y0, x1, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    const float a = std::clamp(c.alpha * c.color.a, 0.0f, 1.0f);
+    SDL_SetTextureBlendMode(_picture.texture, a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(_picture.texture, static_cast<std::uint8_t>(a * 255));
+    SDL_RenderCopy(_renderer, _picture.texture, nullptr, &dst);
 }
 
 void DrawListRenderer::Begin() {
@@ -187,6 +216,9 @@ void DrawListRenderer::DrawRegion(const DrawList& list, const PixelRect& region,
                 break;
             case DrawKind::PopClip:
                 PopClip();
+                break;
+            case DrawKind::Pixels:
+                if (touches) DrawPixels(c);
                 break;
         }
     }

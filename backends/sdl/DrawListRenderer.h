@@ -69,6 +69,7 @@ private:
     void DrawIcon(const DrawCmd& c);
     void Begin();
     void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<PixelRect>* bounds);
+    void DrawPixels(const DrawCmd& c);
     void PushClip(const Rect& r);
     void PopClip();
     void ApplyClip();
@@ -89,6 +90,13 @@ private:
     const Corners* CornersOf(int radius);
     const IconSize& IconSizeOf(std::string_view glyph);
     void Sweep();
+
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t cacheId = 0, version = 0;
+    };
+    Picture _picture;
 
     SDL_Renderer* _renderer;
     Fonts& _fonts;

@@ -77,6 +77,8 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
                     case DrawKind::PopClip:
                         sc_clip_pop();
                         break;
+                    case DrawKind::Pixels:
+                        break;  // the page plays a creative's video in a <video> element of its own
                 }
             }
             sc_region_end();

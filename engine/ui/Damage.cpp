@@ -62,8 +62,12 @@ FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int 
             break;
         case DrawKind::PopClip:
             break;
+        case DrawKind::Pixels:
+            bounds = ToPixelRect(c.rect, height);
+            break;
     }
     const bool isText = c.kind == DrawKind::Text;
+    const bool versioned = isText || c.kind == DrawKind::Pixels;  // a video's next picture changes its rect
     return {c.kind,
             isText && c.wrap,
             isText && c.clip,
@@ -77,8 +81,8 @@ FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int 
             isText ? c.caret : -1,
             isText && c.caretShown,
             isText ? c.runCount : 0u,
-            isText ? c.cacheId : 0u,
-            isText ? c.version : 0u,
+            versioned ? c.cacheId : 0u,
+            versioned ? c.version : 0u,
             glyph,
             bounds.Intersect(clip)};
 }

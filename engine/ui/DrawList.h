@@ -28,7 +28,7 @@ struct TextRun {
     bool bold = false;
 };
 
-enum class DrawKind { Rect, RoundedRect, Text, Icon, PushClip, PopClip };
+enum class DrawKind { Rect, RoundedRect, Text, Icon, PushClip, PopClip, Pixels };
 
 // One thing to draw. Every colour is drawn with its alpha multiplied by `alpha` (the opacity of
 // the groups above it). Text and icon views point into their widgets and stay valid until the
@@ -58,6 +58,11 @@ struct DrawCmd {
     // its centre (a loading moon, a spinning record).
     std::string_view glyph;
     float angle = 0;
+    // Pixels: an RGBA picture (pixelWidth x pixelHeight, top row first) stretched over `rect` (a
+    // video's frame). `cacheId` names the picture's source and `version` moves when it changes;
+    // the pixels stay valid until the next frame's layout.
+    const std::uint8_t* pixels = nullptr;
+    int pixelWidth = 0, pixelHeight = 0;
 };
 
 // The frame's drawing, backend-neutral: built by the UI, rendered by a backend, in order.

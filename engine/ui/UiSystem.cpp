@@ -92,7 +92,6 @@ void UiSystem::Walk(bool draw) {
             std::swap(_canvases[i - 1], _canvases[i]);
     }
     const int sw = Screen::Width(), sh = Screen::Height();
-    const Rect screen{0, 0, static_cast<float>(sw), static_cast<float>(sh)};
     for (Canvas* c : _canvases) {
         float scale = 1;
         const Rect frame = c->LayoutRect(sw, sh, scale);

@@ -57,6 +57,9 @@ public:
     void SetBannerGeneration(std::uint64_t g) { _bannerGeneration = g; }
     BannerViews& PendingBanners() { return _pendingBanners; }
 
+    // The full-screen ad's objects while one shows (null otherwise): another network's additions.
+    Engine::GameObject* FullScreen() const { return _fullScreen.Get(); }
+
     // Brings the drawing in line with the view; `banners` is null when they have not changed.
     void Sync(const FullScreenView& view, const BannerViews* banners, const HouseAds& content);
 

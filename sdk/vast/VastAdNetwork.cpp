@@ -11,15 +11,19 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
+#include "engine/ui/Image.h"
 #include "sdk/sim/HouseAds.h"
 #include "sdk/sim/OverlayKit.h"
 #include "sdk/vast/Chain.h"
 #include "sdk/vast/Macros.h"
+#include "sdk/vast/Video.h"
+#include "sdk/vast/VideoSurface.h"
 
 namespace Sdk::Vast {
 namespace {
@@ -191,8 +195,9 @@ struct Loaded {
     std::string unitId;
     Ad ad;
     std::optional<Linear> linear;
-    MediaFile media;                      // of the linear
-    std::optional<StaticResource> image;  // a static creative instead
+    MediaFile media;                                // of the linear
+    std::shared_ptr<const std::string> mediaBytes;  // downloaded with the ad
+    std::optional<StaticResource> image;            // a static creative instead
     std::string clickThrough;
     std::vector<std::string> clickTracking;
     std::vector<std::string> imageViews;  // a companion's creativeView trackers
@@ -223,6 +228,8 @@ struct VastAdNetwork::Core {
     double lastClock = -1;
     std::uint64_t generation = 0;
     Sim::OverlayKit::FullScreenView shownView;
+    Engine::Ref<Engine::GameObject> videoObject;
+    VideoFrame lastFrame;
     std::atomic<bool> background{false};
 
     struct Showing {
@@ -233,6 +240,7 @@ struct VastAdNetwork::Core {
         bool paused = false;
         bool completed = false;
         std::vector<bool> fired;  // per tracking event of the linear
+        std::unique_ptr<VideoDecoder> video;
         bool quartile[3] = {false, false, false};
     };
     std::optional<Showing> showing;
@@ -376,7 +384,30 @@ struct VastAdNetwork::Core {
                         }
                 }
             }
-            if (l->linear || l->image) return l;
+            if (l->linear) {
+                // The media file comes with the ad, so that a showing never waits for the network.
+                HttpLimits mediaLimits;
+                {
+                    std::lock_guard lock(m);
+                    mediaLimits = settings.mediaLimits;
+                }
+                Fetched media = HttpGet(l->media.url, mediaLimits);
+                if (!media.body) {
+                    const ErrorCode failed =
+                        media.error == "timed out" ? ErrorCode::MediaTimeout : ErrorCode::MediaNotFound;
+                    FireError(ad.errors, failed, l->media.url);
+                    why = "the media file did not come (" + media.error + ")";
+                    continue;
+                }
+                if (std::string bad = ProbeVideo(*media.body); !bad.empty()) {
+                    FireError(ad.errors, ErrorCode::MediaDisplayProblem, l->media.url);
+                    why = "the media file does not play (" + bad + ")";
+                    continue;
+                }
+                l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
+                return l;
+            }
+            if (l->image) return l;
             if (hadLinear) {
                 FireError(ad.errors, ErrorCode::MediaUnsupported);
                 why = "no media file this player can play (403)";
@@ -401,6 +432,10 @@ struct VastAdNetwork::Core {
         s.data = data;
         s.onReward = std::move(onReward);
         if (data->linear) s.fired.assign(data->linear->tracking.size(), false);
+        if (data->mediaBytes) {
+            std::lock_guard lock(m);
+            s.video = OpenVideo(data->mediaBytes, settings.media.screenWidth, settings.media.screenHeight);
+        }
         s.paused = background.load();
         showing = std::move(s);
         ++generation;
@@ -528,6 +563,7 @@ struct VastAdNetwork::Core {
     void SetBackground(bool inBackground) {
         if (!showing || showing->paused == inBackground) return;
         showing->paused = inBackground;
+        if (showing->video) showing->video->SetPaused(inBackground);
         if (showing->data->linear && !showing->completed) {
             MacroValues v = Values();
             v.assetUri = showing->data->media.url;
@@ -548,6 +584,7 @@ struct VastAdNetwork::Core {
         }
         for (auto& p : posts) p();
         Play(dt);
+        lastFrame = showing && showing->video ? showing->video->FrameAt(showing->position) : VideoFrame{};
         Sync();
     }
 
@@ -573,15 +610,44 @@ struct VastAdNetwork::Core {
                 card.color = "#2B3A67";
                 card.title = {{"en", d.ad.adTitle.empty() ? d.ad.adSystem : d.ad.adTitle}};
                 card.body = {{"en", d.ad.adSystem}};
-                card.cta =
-                    content.texts.count("learnMore") ? content.texts.at("learnMore") : Sim::Localized{};
+                card.cta = Sim::Localized(settings.learnMore.begin(), settings.learnMore.end());
                 card.url = d.clickThrough;
                 content.ads = {card};
             }
         }
-        if (view == shownView) return;
-        shownView = view;
-        overlay.Sync(view, nullptr, content);
+        if (view != shownView) {
+            const bool rebuilt = view.generation != shownView.generation;
+            shownView = view;
+            overlay.Sync(view, nullptr, content);
+            if (rebuilt) AttachVideo();
+        }
+        if (showing && showing->video)
+            if (Engine::GameObject* o = videoObject.Get())
+                if (auto* surface = o->GetComponent<VideoSurface>()) surface->frame = lastFrame;
+    }
+
+    static Engine::GameObject* Find(Engine::GameObject& root, std::string_view name) {
+        if (root.Name() == name) return &root;
+        for (const auto& c : root.Children())
+            if (Engine::GameObject* found = Find(*c, name)) return found;
+        return nullptr;
+    }
+
+    // A video creative takes the overlay's whole screen: the house ad's card gives way to it,
+    // keeping its click area, the countdown and the close control above the picture.
+    void AttachVideo() {
+        videoObject = {};
+        lastFrame = {};
+        Engine::GameObject* root = overlay.FullScreen();
+        if (!showing || !showing->video || !root) return;
+        Engine::GameObject* video = Find(*root, "AdVideo");
+        if (!video) return;
+        video->AddComponent<VideoSurface>();
+        videoObject = video;
+        for (const char* covered : {"AdIcon", "AdTitle", "AdBody"})
+            if (Engine::GameObject* o = Find(*root, covered)) o->SetActive(false);
+        if (Engine::GameObject* card = Find(*root, "AdCard"))
+            if (auto* image = card->GetComponent<Engine::Image>()) image->color.a = 0;
     }
 };
 
@@ -769,6 +835,8 @@ VastState VastAdNetwork::State() const {
     st.rewardEarned = s->completed && s->data->format == Format::Rewarded;
     st.paused = s->paused;
     st.media = s->data->linear ? s->data->media.url : "";
+    st.videoWidth = _core->lastFrame.width;
+    st.videoHeight = _core->lastFrame.height;
     return st;
 }
 

@@ -36,7 +36,9 @@ enum class Format { Interstitial, Rewarded, AppOpen };
 struct VastSettings {
     // The VAST tag of each format, with macros; empty: that format is not filled.
     std::string interstitialTag, rewardedTag, appOpenTag;
-    HttpLimits limits;                    // per request
+    HttpLimits limits;  // per request
+    // The creative's media file is downloaded with the ad (before the load answers), within these.
+    HttpLimits mediaLimits{20, 16u << 20, 5};
     double interstitialCloseDelay = 3.0;  // seconds until an interstitial's close shows
     MediaNeeds media;                     // the screen's size is taken at each load when attached
     std::string assetsDir;                // the overlay's layouts and texts
@@ -66,7 +68,8 @@ struct VastState {
     bool closeVisible = false;
     bool rewardEarned = false;
     bool paused = false;
-    std::string media;  // the chosen media file's address ("" for an image)
+    std::string media;                    // the chosen media file's address ("" for an image)
+    int videoWidth = 0, videoHeight = 0;  // the picture on screen now (0 before the first)
 };
 
 class VastAdNetwork final : public Ads::AdNetwork {

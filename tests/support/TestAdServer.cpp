@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -28,9 +32,44 @@ std::string Reply(int status, const std::string& reason, const std::string& body
            "\r\nContent-Type: application/xml\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Two seconds of FFmpeg's test picture and a tone, as MP4 (H.264/AAC) and WebM (VP8/Vorbis).
+// Made once per machine and kept in the temporary folder: parallel test processes each make them
+// under a name of their own and rename them into place.
+const std::string& MediaFolder() {
+    static std::string folder;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::temp_directory_path() / "streamer-career-vast-media-1";
+        fs::create_directories(dir);
+        const std::string source =
+            "-f lavfi -i testsrc=size=320x180:rate=10:duration=2 -f lavfi -i sine=frequency=440:duration=2 ";
+        const std::pair<const char*, const char*> files[] = {
+            {"ad.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"},
+            {"ad.webm", "-c:v libvpx -deadline realtime -c:a libvorbis"}};
+        for (const auto& [name, codecs] : files) {
+            if (fs::exists(dir / name)) continue;
+            const fs::path part = dir / (std::to_string(::getpid()) + "-" + name);
+            const std::string command =
+                "ffmpeg -v error -y " + source + codecs + " -shortest '" + part.string() + "'";
+            if (std::system(command.c_str()) == 0) fs::rename(part, dir / name);
+        }
+        folder = dir.string();
+    });
+    return folder;
+}
+
 }  // namespace
 
 TestAdServer::TestAdServer(std::string folder) : _folder(std::move(folder)) {
+    MediaFolder();
     _listen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -138,6 +177,21 @@ void TestAdServer::Handle(int fd) {
         for (std::size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
             body.replace(at, from.size(), to);
         SendAll(fd, Reply(200, "OK", body));
+    } else if (path.rfind("/media/", 0) == 0) {
+        // Every MP4 and WebM the tag set names is the same small clip; broken.mp4 is not a video.
+        const std::string name = path.substr(7);
+        const auto ends = [&](const char* e) {
+            return name.size() > std::strlen(e) &&
+                   name.compare(name.size() - std::strlen(e), std::string::npos, e) == 0;
+        };
+        if (name == "broken.mp4")
+            SendAll(fd, Reply(200, "OK", "this is not a video"));
+        else if (name.rfind("ad", 0) == 0 && ends(".mp4"))
+            SendAll(fd, Reply(200, "OK", ReadFile(MediaFolder() + "/ad.mp4")));
+        else if (name.rfind("ad", 0) == 0 && ends(".webm"))
+            SendAll(fd, Reply(200, "OK", ReadFile(MediaFolder() + "/ad.webm")));
+        else
+            SendAll(fd, Reply(404, "Not Found", ""));
     } else if (path.rfind("/redirect/", 0) == 0) {
         SendAll(fd, Reply(302, "Found", "", "Location: " + Url("/vast/" + path.substr(10)) + "\r\n"));
     } else if (path == "/hang") {

@@ -3,6 +3,7 @@
 // meet): it serves the tag set's documents with their addresses pointed at itself, records every
 // request in the order it came (the trackers' hits among them), and misbehaves on request:
 //   /vast/<file>        a document of tests/data/vast
+//   /media/ad*.mp4|webm a two-second clip made by ffmpeg; /media/broken.mp4 is not a video
 //   /track/...          a tracker: recorded, answered 204
 //   /redirect/<file>    302 to /vast/<file>
 //   /hang               accepts and never answers

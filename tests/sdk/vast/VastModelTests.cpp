@@ -165,6 +165,12 @@ TEST(VastTagSet, EveryDocumentIsTakenOrRefusedWithItsCode) {
          {"http://ads.invalid/track/wn-error?code=[ERRORCODE]",
           "http://ads.invalid/track/w2-error?code=[ERRORCODE]"}},
         {"buffet-no-fallback.xml", ErrorCode::NoAdAfterWrapper, {}, "", {}},
+        {"media-missing.xml", ErrorCode::None, {"The file is gone"}, "http://ads.invalid/media/gone.mp4", {}},
+        {"media-broken.xml",
+         ErrorCode::None,
+         {"Not a video inside"},
+         "http://ads.invalid/media/broken.mp4",
+         {}},
         {"no-playable-media.xml", ErrorCode::MediaUnsupported, {"Only things we cannot play"}, "", {}},
     };
     for (const Case& c : cases) {

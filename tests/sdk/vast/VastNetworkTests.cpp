@@ -5,10 +5,11 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
-#include "tests/support/TestAdServer.h"
 #include "engine/Log.h"
 #include "sdk/vast/VastAdNetwork.h"
+#include "tests/support/TestAdServer.h"
 
 using namespace Sdk::Vast;
 namespace Ads = Sdk::Ads;
@@ -131,6 +132,8 @@ TEST_F(VastNetworkTest, FailuresReachTheChainsErrorTrackersWithTheirCodesAndAreN
         {"/vast/wrapper-loop.xml", {"loop-error?code=302"}},
         {"/vast/no-playable-media.xml", {"np-error?code=403"}},
         {"/vast/empty-3.0.xml", {"empty-error?code=303"}},
+        {"/vast/media-missing.xml", {"mm-error?code=401"}},
+        {"/vast/media-broken.xml", {"mb-error?code=405"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -252,4 +255,38 @@ TEST_F(VastNetworkTest, InterstitialsCloseAfterThreeSecondsAndAStillImageServesO
     Answer<Ads::RewardedAd> r;
     Load(*net, r);
     EXPECT_FALSE(r.ad);
+}
+
+TEST_F(VastNetworkTest, TheCreativeComesWithTheAdAndItsPicturesDecodeWhileItPlays) {
+    for (const char* type : {"video/mp4", "video/webm"}) {
+        SCOPED_TRACE(type);
+        VastSettings s;
+        s.rewardedTag = server.Url("/vast/inline-4.2.xml");
+        s.media.types = {type};
+        s.media.screenWidth = 160;  // pictures fitted within 160 x 90
+        s.media.screenHeight = 90;
+        auto net = std::make_shared<VastAdNetwork>(s);
+        Answer<Ads::RewardedAd> a;
+        Load(*net, a);
+        ASSERT_TRUE(a.ad);
+        const auto requests = server.Requests();
+        a.ad->Show([](Ads::Reward) {});
+        net->Advance(0);
+        // The nearest file to the small screen, fetched with the load, before the ad was offered.
+        EXPECT_EQ(net->State().media,
+                  server.Url(std::string(type) == "video/mp4" ? "/media/ad-360.mp4" : "/media/ad-720.webm"));
+        EXPECT_NE(
+            std::find(requests.begin(), requests.end(), net->State().media.substr(server.Url("").size())),
+            requests.end());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (net->State().videoWidth == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            net->Advance(0.05);
+        }
+        EXPECT_EQ(net->State().videoWidth, 160);
+        EXPECT_EQ(net->State().videoHeight, 90);
+        net->Advance(6);
+        EXPECT_TRUE(net->TapClose());
+        EXPECT_EQ(net->State().videoWidth, 0);
+    }
 }

@@ -1,0 +1,35 @@
+#pragma once
+// A linear creative's pictures, decoded from its downloaded media file off the main thread and
+// handed to the overlay frame by frame. The desktop decodes with FFmpeg's libraries
+// (desktop/FfmpegVideo.cpp).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Sdk::Vast {
+
+struct VideoFrame {
+    const std::uint8_t* rgba = nullptr;  // width * height * 4 bytes, top row first
+    int width = 0, height = 0;
+    std::uint64_t version = 0;  // moves when the picture changes
+};
+
+class VideoDecoder {
+public:
+    virtual ~VideoDecoder() = default;
+    // The picture to show `seconds` into the creative (main thread). The pixels stay valid until
+    // the next call; a decoder that is behind keeps showing its latest picture.
+    virtual VideoFrame FrameAt(double seconds) = 0;
+    // The sound stops in the background with the pictures (main thread).
+    virtual void SetPaused(bool paused) = 0;
+};
+
+// Whether `bytes` are a video this platform decodes: empty when they are, else why not (worker).
+std::string ProbeVideo(const std::string& bytes);
+// Starts decoding on a thread of its own, pictures fitted within maxWidth x maxHeight. Null when
+// the bytes do not decode.
+std::unique_ptr<VideoDecoder> OpenVideo(std::shared_ptr<const std::string> bytes, int maxWidth,
+                                        int maxHeight);
+
+}  // namespace Sdk::Vast
