@@ -97,10 +97,12 @@ void CareerStats::Update() { Show(); }
 void CareerStats::Show() {
     // Made only while the page is up: a frame of play with the page shut touches no text.
     if (Lines.empty() || !Lines[0] || !Lines[0]->Owner().ActiveInHierarchy()) return;
-    std::int64_t signature = DayPlanner::Day * 7 + MyDonationsCom::Streams;
-    for (const Counter& c : kCounters) signature = signature * 31 + *c.value;
+    // Unsigned, so the mixing wraps round as it should.
+    std::uint64_t signature = static_cast<std::uint32_t>(DayPlanner::Day) * 7u +
+                              static_cast<std::uint32_t>(MyDonationsCom::Streams);
+    for (const Counter& c : kCounters) signature = signature * 31u + static_cast<std::uint32_t>(*c.value);
     for (const CareerGoal& a : Achievements)
-        signature = signature * 3 + (CareerGoals::Progress(a.Kind) >= a.Target);
+        signature = signature * 3u + (CareerGoals::Progress(a.Kind) >= a.Target ? 1u : 0u);
     const std::string& language = LocalizationManager::CurrentLanguage();
     if (signature == _shownSignature && language == _shownLanguage) return;
     _shownSignature = signature;

@@ -56,6 +56,6 @@ private:
     void Show();
 
     static inline bool _loaded = false;
-    std::int64_t _shownSignature = -1;
+    std::uint64_t _shownSignature = ~0ull;
     std::string _shownLanguage;
 };

@@ -11,6 +11,8 @@
 #include "game/LongTapDescription.h"
 #include "game/RoomReactions.h"
 #include "game/RoomTrophies.h"
+#include "game/SettingsMenu.h"
+#include "game/SoundEffects.h"
 #include "game/StreamReadiness.h"
 #include "game/TapFeedback.h"
 
@@ -38,6 +40,8 @@ void RegisterFeelTypes() {
     TypeRegistry::Register<LongTapDescription>("LongTapDescription");
     TypeRegistry::Register<RoomReactions>("RoomReactions");
     TypeRegistry::Register<RoomTrophies>("RoomTrophies");
+    TypeRegistry::Register<SettingsMenu>("SettingsMenu");
+    TypeRegistry::Register<SoundEffects>("SoundEffects");
     TypeRegistry::Register<StreamReadiness>("StreamReadiness");
     TypeRegistry::Register<TapFeedback>("TapFeedback");
 }

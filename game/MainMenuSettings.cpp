@@ -14,6 +14,10 @@ void MainMenuSettings::Start() {
     Sound = 1;
     // A career kept by an older build before its first Save still has its money in the store.
     SaveCheck = SavedKeys::LoadInt("SaveCheck") != 0 || PlayerPrefs::HasKey("Money") ? 1 : 0;
+    if (OpenNewGameOnStart == 1) {
+        OpenNewGameOnStart = 0;
+        StartNewGame1();
+    }
 }
 
 namespace {

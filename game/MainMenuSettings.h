@@ -18,6 +18,9 @@ public:
     static inline std::string ProfileName;
     static inline std::int32_t Sound = 0;
     static inline std::int32_t SaveCheck = 0;
+    // 1 when the game asked for a new career: the menu opens on the new game's card, whose own
+    // question comes before a saved career is replaced.
+    static inline std::int32_t OpenNewGameOnStart = 0;
 
     Engine::GameObject* StartNewGameMenu = nullptr;
     Engine::GameObject* ContinueButton = nullptr;

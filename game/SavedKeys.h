@@ -51,3 +51,8 @@ namespace SavedKeys {
 inline constexpr const char* DailyLastDay = "DailyLastDay";  // the calendar day of the last visit paid
 inline constexpr const char* DailyStreak = "DailyStreak";    // 0 before the first return, then 1 to 7
 }  // namespace SavedKeys
+
+namespace SavedKeys {
+inline constexpr const char* SoundEffects = "SoundEffects";  // 1 on (the default), 0 off
+inline constexpr const char* Vibration = "Vibration";        // 1 on (the default), 0 off
+}  // namespace SavedKeys

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A 30-day career of streaming only (no ads, no jobs, no shopping), played through the real
 program's automation, and its curve printed twice: as the game paid before the played stream
-(every stream left untouched, nothing collected but the donations), and as a player who plays
+(every stream left untouched, nothing collected but the donations; the cheapest food pack
+bought when food runs low, in both), and as a player who plays
 along is paid now (every chat line replied to, every donation thanked, each goal collected, the
 daily reward taken on each day's return).
 
@@ -61,6 +62,13 @@ def career(program, days, difficulty, play):
             g.ask(op="frames", count=2)
             if g.visible("DailyRewardCard"):
                 g.tap("DailyRewardButton")
+        # A stream needs food: the cheapest pack whenever the fridge runs low.
+        if g.statics()["Main.Food"] < 40:
+            g.tap("OpenFoodButton")
+            g.wait(0.8)
+            g.tap("BuyFood0")
+            g.tap("CloseFoodButton")
+            g.wait(0.6)
         g.tap("StreamButton")
         g.wait(0.6)
         g.tap("StartStreamButton")

@@ -82,6 +82,8 @@ for target in "${targets[@]}"; do
     "build/fuzz/fuzz/fuzz_$target" -set_cover_merge=1 -use_counters=0 -max_len=65536 -timeout=10 \
       -rss_limit_mb=2048 "$merged" "$work/$target" >"$work/$target-merge.log" 2>&1
     for f in "$work/seeds-$target"/*; do rm -f "$merged/$(basename "$f")"; done
+    # Larger finds are mostly the game's own files with a change: those seed every run anyway.
+    find "$merged" -type f -size +4k -delete
     rm -rf "fuzz/corpus/$target"
     mkdir -p "fuzz/corpus/$target"
     cp "$merged"/* "fuzz/corpus/$target/" 2>/dev/null || true

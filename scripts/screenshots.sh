@@ -31,7 +31,7 @@ play() {  # the whole tour in one language: $1 the language button, $2 the scree
     tap StartGameButton; wait_s 5; shot hud
     tap StreamButton; wait_s 1; shot stream-choice
     tap NextGameButton; tap NextGameButton; wait_s 0.5
-    tap StartStreamButton; wait_s 6; shot stream-live
+    tap StartStreamButton; wait_s 1; tap ChatLine0; wait_s 2.5; tap DonationAlert; wait_s 2.5; shot stream-live
     wait_s 10; shot stream-result
     tap CloseStreamButton; wait_s 1
     page Donations donations
@@ -47,6 +47,15 @@ play() {  # the whole tour in one language: $1 the language button, $2 the scree
     tap CloseBrowserButton; wait_s 1
     tap OpenPhoneButton; wait_s 1; shot phone
     tap ClosePhoneButton; wait_s 1
+    tap OpenGoalsButton; wait_s 1; shot goals  # the first rung's reward collected on the way
+    tap CloseGoalsButton; wait_s 1
+    tap OpenStatsButton; wait_s 1; shot stats
+    tap CloseStatsButton; wait_s 1
+    tap OpenSettingsButton; wait_s 1; shot settings
+    tap CloseSettingsButton; wait_s 1
+    # The next calendar day: the daily reward's card.
+    printf '{"op":"clock","utcMs":1767340800000}\n'; printf '{"op":"frames","count":2}\n'; shot daily-reward
+    tap DailyRewardButton; wait_s 0.5
     # Over a saved career, a new game asks first.
     tap SaveButton; tap MainMenuButton; printf '{"op":"frames","count":2}\n'
     tap NewGameButton

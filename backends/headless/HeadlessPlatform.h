@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Input.h"
@@ -61,10 +62,16 @@ public:
     // The record keeps the latest calls only: a long automated run (a soak) must not grow.
     static constexpr std::size_t kAudioRecord = 64;
     void PlayAudio(std::uint64_t voice, const std::string& file, bool loop) override {
-        Record({voice, file, loop, true});
+        Record(voice, file, loop, true);
     }
-    void StopAudio(std::uint64_t voice) override { Record({voice, {}, false, false}); }
-    const std::vector<AudioCall>& AudioCalls() const { return _audio; }
+    void StopAudio(std::uint64_t voice) override { Record(voice, {}, false, false); }
+    // Oldest first. Made on asking: recording a call during play costs no allocation.
+    const std::vector<AudioCall>& AudioCalls() const {
+        _audioView.clear();
+        for (std::size_t i = 0; i < _audioCount; ++i)
+            _audioView.push_back(_audioRing[(_audioNext + kAudioRecord - _audioCount + i) % kAudioRecord]);
+        return _audioView;
+    }
     // What the game handed to a screen reader, oldest first (the automation's "spoken" lines).
     void Announce(const std::string& text) override { _spoken.push_back(text); }
     const std::vector<std::string>& Spoken() const { return _spoken; }
@@ -73,9 +80,18 @@ public:
     void SetBuildUpdated(bool updated) { _updated = updated; }
 
 private:
-    void Record(AudioCall call) {
-        if (_audio.size() >= kAudioRecord) _audio.erase(_audio.begin(), _audio.begin() + kAudioRecord / 2);
-        _audio.push_back(std::move(call));
+    void Record(std::uint64_t voice, std::string_view file, bool loop, bool play) {
+        if (_audioRing.empty()) {
+            _audioRing.resize(kAudioRecord);
+            for (AudioCall& c : _audioRing) c.file.reserve(256);  // room for any clip's path
+        }
+        AudioCall& c = _audioRing[_audioNext];
+        c.voice = voice;
+        c.file.assign(file);
+        c.loop = loop;
+        c.play = play;
+        _audioNext = (_audioNext + 1) % kAudioRecord;
+        if (_audioCount < kAudioRecord) ++_audioCount;
     }
 
     double _now = 0;
@@ -97,7 +113,10 @@ private:
     int _focusPending = -1;  // -1: nothing to tell
     std::int64_t _presented = 0;
     std::size_t _lastCommands = 0;
-    std::vector<AudioCall> _audio;
+    std::vector<AudioCall> _audioRing;  // the latest calls, written round
+    std::size_t _audioNext = 0;
+    std::size_t _audioCount = 0;
+    mutable std::vector<AudioCall> _audioView;
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@ extern "C" {
 double sc_now_ms();
 double sc_utc_ms();
 int sc_utc_offset_minutes();
+void sc_vibrate(int milliseconds);
 void sc_open_url(const char* url);
 int sc_device_orientation();
 void sc_layout(int landscape, int device, int* width, int* height);
@@ -47,6 +48,8 @@ std::int64_t WebPlatform::UtcNowMs() {
                static_cast<std::int64_t>((HeadlessPlatform::Now() - _virtualAtDrive) * 1000.0 + 0.5);
     return static_cast<std::int64_t>(sc_utc_ms());
 }
+
+void WebPlatform::Vibrate(int milliseconds) { sc_vibrate(milliseconds); }
 
 std::int32_t WebPlatform::UtcOffsetMinutes() {
     return _driven ? HeadlessPlatform::UtcOffsetMinutes() : sc_utc_offset_minutes();

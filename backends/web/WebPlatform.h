@@ -22,6 +22,7 @@ public:
     double Now() override;
     std::int64_t UtcNowMs() override;
     std::int32_t UtcOffsetMinutes() override;
+    void Vibrate(int milliseconds) override;
     void OpenURL(const std::string& url) override;
     void PumpInput() override;
     void Present(const DrawList* list) override;

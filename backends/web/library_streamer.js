@@ -269,6 +269,8 @@ mergeInto(LibraryManager.library, {
   sc_utc_ms: function() { return Date.now(); },
   // The player's time zone, minutes east of UTC (the page's own offset counts westwards).
   sc_utc_offset_minutes: function() { return -new Date().getTimezoneOffset(); },
+  // A short buzz on phones that have one; browsers without it, or before the first touch, ignore it.
+  sc_vibrate: function(ms) { if (navigator.vibrate) try { navigator.vibrate(ms); } catch (e) {} },
 
   sc_open_url__deps: ['$SC'],
   sc_open_url: function(ptr) {

@@ -291,5 +291,42 @@ TEST(DailyRewardProgram, TheStreakFollowsThePlayersCalendarDays) {
     EXPECT_EQ(c.Finish(), 0);
 }
 
+// The settings page: its switches are kept, and a new career goes through the menu's own question.
+TEST(SettingsProgram, SwitchesAreKeptAndANewCareerAsksFirst) {
+    Player c;
+    c.NewGame();
+    c.Tap("OpenSettingsButton");
+    c.Wait(0.8);
+    c.Tap("SettingsEffectsButton");
+    c.Tap("SettingsVibrationButton");
+    c.Tap("SettingsMusicButton");
+    EXPECT_EQ(c.Text("SettingsEffectsState"), "Off");
+    EXPECT_EQ(c.Static("MainMenuSettings.Sound"), 0);
+    c.Tap("SettingsRussian");
+    c.Frames(2);
+    EXPECT_EQ(c.Text("SettingsHeading"), "Настройки");
+    c.Tap("SettingsEnglish");
+    c.Tap("CloseSettingsButton");
+    c.Wait(0.6);
+    c.Tap("SaveButton");  // a stored career, so the menu offers to continue it
+    c.Crash();
+    const json prefs = c.Prefs();
+    EXPECT_EQ(Int(prefs, "SoundEffects"), 0);
+    EXPECT_EQ(Int(prefs, "Vibration"), 0);
+    c.Continue();
+    EXPECT_EQ(c.Static("SoundEffects.Effects"), 0);
+
+    c.Tap("OpenSettingsButton");
+    c.Wait(0.8);
+    c.Tap("SettingsNewCareerButton");
+    c.Frames(3);
+    EXPECT_EQ(c.Ask({{"op", "get"}, {"target", "StartNewGameMenu"}})["visible"], true);
+    c.Ask({{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "Second"}});
+    c.Tap("StartGameButton");
+    c.Frames(2);
+    EXPECT_EQ(c.Ask({{"op", "get"}, {"target", "ReplaceSaveDialog"}})["visible"], true);  // asked first
+    EXPECT_EQ(c.Finish(), 0);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -236,6 +236,11 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         check.Check("Stats", {"/CareerCard"});
         Tap(*p, "CloseStatsButton");
         Wait(*p, 1);
+        Tap(*p, "OpenSettingsButton");
+        Wait(*p, 1);
+        check.Check("Settings", {"/SettingsCard"});
+        Tap(*p, "CloseSettingsButton");
+        Wait(*p, 1);
         Tap(*p, "OpenBrowserButton");
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
@@ -255,7 +260,7 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 3);
         EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
         check.Check("menu, saved", {"/Canvas/Buttons"});
-        EXPECT_EQ(check.checked, 20);
+        EXPECT_EQ(check.checked, 21);
     }
 }
 

@@ -79,6 +79,7 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
     ScreenFit::ExpectPlayedStreamFits(g, 1080, 1920, std::string(GetParam()) + ", played stream");
     ScreenFit::ExpectGoalsFit(g, 1080, 1920, std::string(GetParam()) + ", goals");
     ExpectFitsShown(g, {"StatsPage"}, "stats page");
+    ExpectFitsShown(g, {"SettingsPage"}, "settings page");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
     for (const char* page : {"BrowserPage0", "BrowserPage1", "BrowserPage2", "BrowserLoading"})

@@ -87,6 +87,7 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     ScreenFit::ExpectPlayedStreamFits(g, Window().w, Window().h, Case("played stream"));
     ScreenFit::ExpectGoalsFit(g, Window().w, Window().h, Case("goals"));
     ExpectFitsShown(g, {"StatsPage"}, "stats page");
+    ExpectFitsShown(g, {"SettingsPage"}, "settings page");
     ExpectFitsShown(g, {"LoadingScreen"}, "night");
     ExpectFitsShown(g, {"MorningCard"}, "morning card");
     ExpectFitsShown(g, {"BrowserWindow"}, "browser");
