@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "engine/Application.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "engine/Input.h"
 #include "lib/localization/LocalizationManager.h"
 
@@ -21,6 +24,7 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     settings.syncWorker = headless;
     Sdk::Consent::SimulatedConsentSettings consent = Sdk::Consent::SimulatedConsentSettings::FromFile(file);
     consent.storePath = Sdk::Consent::SimulatedConsentSettings::StorePathFor(prefsPath);
+    consent.vendorListPath = settings.assetsDir + "/ads/vendor-list.json";
 
     _network = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
     _network->Attach(runtime);
@@ -66,6 +70,28 @@ AdServices::~AdServices() {
 }
 
 void AdServices::EndOfFrame() {
+    // The consent answer as the standard signal, handed on whenever it changes: to every tag
+    // request of the VAST network, and in the page to its __tcfapi (backends/web/tcf), which
+    // encodes the answer again with the framework's own library.
+    if (const std::uint64_t g = _consent->SignalGeneration(); g != _privacyGeneration) {
+        _privacyGeneration = g;
+        const bool gdprApplies = _consent->GdprApplies();
+        const std::string tcString = _consent->TcString();
+#ifndef __EMSCRIPTEN__
+        _vast->SetPrivacy(gdprApplies, tcString);
+#else
+        const char* choice = Sdk::Consent::ToString(_consent->GetConsentChoice());
+        // The object's commas sit inside parentheses, where the macro does not split its code;
+        // its $0..$2 are the macro's own names for the arguments.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+        EM_ASM((window.streamerCareerConsentSignal =
+                    ({tcString : UTF8ToString($0), gdprApplies : !!$1, choice : UTF8ToString($2)}));
+               (window.streamerCareerConsentChanged && window.streamerCareerConsentChanged()),
+               tcString.c_str(), gdprApplies ? 1 : 0, choice);
+#pragma clang diagnostic pop
+#endif
+    }
     const std::string& current = KestovaLib::Scripts::Localization::LocalizationManager::CurrentLanguage();
     if (current == _language) return;
     _language = current;

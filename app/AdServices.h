@@ -43,4 +43,5 @@ private:
 #endif
     int _focusToken = 0;
     std::string _language;
+    std::uint64_t _privacyGeneration = 0;  // the consent signal the VAST network was last given
 };

@@ -572,5 +572,7 @@ Json Automation::Consent(const Json& r) {
             {"region", Sdk::Consent::ToString(st.region)},
             {"formAvailable", st.formAvailable},
             {"formShowing", st.formShowing},
-            {"stored", st.stored}};
+            {"stored", st.stored},
+            {"tcString", st.tcString},
+            {"gdprApplies", st.gdprApplies}};
 }

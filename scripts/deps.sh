@@ -13,7 +13,7 @@ packages=(ninja-build pkg-config g++ cmake libsqlite3-dev nlohmann-json3-dev lib
 # node and npm count when their commands are there, whichever package brought them.
 for arg in "$@"; do
   case "$arg" in
-    web) packages+=(emscripten brotli gzip); command -v node >/dev/null || packages+=(nodejs) ;;
+    web) packages+=(emscripten brotli gzip); command -v node >/dev/null || packages+=(nodejs); command -v npm >/dev/null || packages+=(npm) ;;
     browser-tests) packages+=(chromium fonts-noto-color-emoji); command -v npm >/dev/null || packages+=(npm) ;;
     *) packages+=("$arg") ;;
   esac

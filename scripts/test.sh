@@ -10,4 +10,8 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
 # The sanitizer runs repeat the C++ suites only: the browser build is one and the same for all.
-case "$preset" in debug|release) scripts/browser-tests.sh --desktop "build/$preset/app/streamer-career" ;; esac
+case "$preset" in
+  debug|release)
+    scripts/tcf-compare.sh "build/$preset/app/streamer-career"
+    scripts/browser-tests.sh --desktop "build/$preset/app/streamer-career" ;;
+esac

@@ -24,7 +24,7 @@ const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
 
 // Last build's hashed copies go, so the folder holds one build.
 for (const f of fs.readdirSync(out)) {
-  if (/^streamer-career\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
+  if (/^(streamer-career|tcf)\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
 }
 
 const hashed = {};
@@ -33,6 +33,11 @@ for (const ext of ['js', 'wasm', 'data']) {
   const data = read(path.join(out, name));
   hashed[name] = `streamer-career.${hash(data)}.${ext}`;
   write(hashed[name], data);
+}
+{  // the consent signal's script (tcf/bundle.js)
+  const data = read(path.join(out, 'tcf.js'));
+  hashed['tcf.js'] = `tcf.${hash(data)}.js`;
+  write(hashed['tcf.js'], data);
 }
 
 const icons = fs.readdirSync(path.join(src, 'icons')).filter((f) => f.endsWith('.png')).sort();
@@ -77,7 +82,7 @@ const texts = {};
 }
 const fills = {
   '%BUILD%': version, '%JS%': hashed['streamer-career.js'], '%WASM%': hashed['streamer-career.wasm'],
-  '%DATA%': hashed['streamer-career.data'], '%FILES%': JSON.stringify(['./', ...kept]),
+  '%DATA%': hashed['streamer-career.data'], '%TCF%': hashed['tcf.js'], '%FILES%': JSON.stringify(['./', ...kept]),
   '%TEXTS%': JSON.stringify(texts).replace(/</g, '\\u003c'),
 };
 const fill = (text) => text.replace(/%[A-Z]+%/g, (k) => (k in fills ? fills[k] : k));

@@ -89,6 +89,12 @@ public:
     virtual bool CanRequestAds() const = 0;
     // Forgets the stored answer; the status goes back to Unknown until the next update.
     virtual void Reset() = 0;
+
+    // The answer as the standard signal that ad servers read: a TC string of the Transparency and
+    // Consent Framework (v2.2). Empty while no answer is kept (none given, or forgotten by Reset).
+    virtual std::string TcString() const { return {}; }
+    // The user's region is one where the GDPR applies (false until the service knows).
+    virtual bool GdprApplies() const { return false; }
 };
 
 }  // namespace Sdk::Consent

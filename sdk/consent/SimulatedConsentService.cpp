@@ -1,10 +1,13 @@
 #include "sdk/consent/SimulatedConsentService.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "sdk/consent/SimulatedConsentStore.h"
+#include "sdk/consent/TcString.h"
 #include "sdk/sim/HouseAds.h"
 #include "sdk/sim/OverlayKit.h"
 
@@ -37,8 +40,17 @@ SimulatedConsentSettings SimulatedConsentSettings::FromJson(const Engine::Json& 
         } else if (it.key() == "error") {
             if (!it.value().is_string()) throw Engine::DataError(file + ": consent.error: expected a text");
             s.updateError = it.value().get<std::string>();
+        } else if (it.key() == "cmpId" || it.key() == "cmpVersion") {
+            // Twelve bits each in the TC string; an id of 0 or 1 is not a registered platform's.
+            const int lo = it.key() == "cmpId" ? 2 : 0;
+            if (!it.value().is_number_integer() || it.value().get<std::int64_t>() < lo ||
+                it.value().get<std::int64_t>() > 4095)
+                throw Engine::DataError(file + ": consent." + it.key() + ": expected a whole number from " +
+                                        std::to_string(lo) + " to 4095");
+            (it.key() == "cmpId" ? s.cmpId : s.cmpVersion) = it.value().get<int>();
         } else {
-            throw Engine::DataError(file + ": consent." + it.key() + ": unknown setting (region, error)");
+            throw Engine::DataError(file + ": consent." + it.key() +
+                                    ": unknown setting (region, error, cmpId, cmpVersion)");
         }
     }
     return s;
@@ -67,18 +79,39 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
 
     bool stored = false;  // the answer on record is kept in its file (or, in memory, for this run)
 
+    // The answer as the standard signal, made when it is given and kept with it.
+    std::optional<VendorList> vendors;
+    Engine::Json tcf = Engine::Json::object();
+    std::atomic<std::uint64_t> signalGeneration{1};
+
+    std::string TcStringLocked() const {
+        const auto it = tcf.find("IABTCF_TCString");
+        return it != tcf.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+    // `language`: the form's, two letters. Nothing without a vendor list.
+    void MakeSignalLocked(const std::string& language) {
+        ++signalGeneration;
+        tcf = Engine::Json::object();
+        if (!vendors || choice == ConsentChoice::None) return;
+        const TcModel model = ModelForAnswer(choice == ConsentChoice::Accepted, *vendors, settings.cmpId,
+                                             settings.cmpVersion, language, Engine::Time::UtcNowMs());
+        tcf = TcfKeyValues(model, EncodeTcString(model), settings.region == Region::Eea);
+    }
     void LoadStoreLocked() {
         if (auto answer = LoadAnswer(settings.storePath)) {
             choice = answer->choice;
             status = ConsentStatus::Obtained;
             stored = true;
+            tcf = answer->tcf;
+            // An answer kept before the signal was: made now, from the answer as it stands.
+            if (TcStringLocked().empty()) MakeSignalLocked("EN");
         }
     }
     void SaveStoreLocked() {
         if (choice == ConsentChoice::None)
             stored = !ForgetAnswer(settings.storePath);  // one left behind still answers next time
         else
-            stored = SaveAnswer(settings.storePath, {choice});
+            stored = SaveAnswer(settings.storePath, {choice, tcf});
     }
 
     void Answer(ConsentChoice answer);  // main thread: a tap on the form
@@ -141,6 +174,8 @@ private:
 
 void SimulatedConsentService::Impl::Answer(ConsentChoice answer) {
     std::function<void(std::optional<FormError>)> done;
+    std::string language = net->Language();  // the form's: en, es, ru
+    for (char& c : language) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     {
         std::lock_guard lock(m);
         if (!formShowing) return;
@@ -148,6 +183,7 @@ void SimulatedConsentService::Impl::Answer(ConsentChoice answer) {
         if (answer != ConsentChoice::None) {
             choice = answer;
             status = ConsentStatus::Obtained;
+            MakeSignalLocked(language);
             SaveStoreLocked();
         }
         done = std::move(pendingDismiss);
@@ -168,6 +204,8 @@ SimulatedConsentService::SimulatedConsentService(std::shared_ptr<Ads::SimulatedA
     _impl->net = std::move(network);
     _impl->settings = std::move(settings);
     _impl->key = _impl->net->NewOrderKey();
+    if (!_impl->settings.vendorListPath.empty())
+        _impl->vendors = VendorList::FromFile(_impl->settings.vendorListPath);
     std::lock_guard lock(_impl->m);
     _impl->LoadStoreLocked();
 }
@@ -177,6 +215,7 @@ SimulatedConsentService::~SimulatedConsentService() = default;
 void SimulatedConsentService::SetRegion(Region region) {
     std::lock_guard lock(_impl->m);
     _impl->settings.region = region;
+    ++_impl->signalGeneration;
 }
 
 void SimulatedConsentService::SetUpdateError(std::string error) {
@@ -186,8 +225,9 @@ void SimulatedConsentService::SetUpdateError(std::string error) {
 
 ConsentState SimulatedConsentService::State() const {
     std::lock_guard lock(_impl->m);
-    return {_impl->status,        _impl->choice,      _impl->settings.region,
-            _impl->formAvailable, _impl->formShowing, _impl->stored};
+    return {
+        _impl->status,      _impl->choice, _impl->settings.region,  _impl->formAvailable,
+        _impl->formShowing, _impl->stored, _impl->TcStringLocked(), _impl->settings.region == Region::Eea};
 }
 
 bool SimulatedConsentService::TapAccept() {
@@ -278,7 +318,21 @@ void SimulatedConsentService::Reset() {
     _impl->choice = ConsentChoice::None;
     _impl->status = ConsentStatus::Unknown;
     _impl->formAvailable = false;
+    _impl->tcf = Engine::Json::object();  // the string goes with the answer
+    ++_impl->signalGeneration;
     _impl->SaveStoreLocked();
+}
+
+std::uint64_t SimulatedConsentService::SignalGeneration() const { return _impl->signalGeneration.load(); }
+
+std::string SimulatedConsentService::TcString() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->TcStringLocked();
+}
+
+bool SimulatedConsentService::GdprApplies() const {
+    std::lock_guard lock(_impl->m);
+    return _impl->settings.region == Region::Eea;
 }
 
 }  // namespace Sdk::Consent

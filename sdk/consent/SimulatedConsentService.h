@@ -31,6 +31,11 @@ struct SimulatedConsentSettings {
     // Where the answer is kept: a file path, or ":memory:" (kept for this run only).
     std::string storePath = ":memory:";
     std::string updateError;  // not empty: the information update fails with this text
+    // The answer's TC string: our consent platform's registered id and version, and the vendor
+    // list it is made from (assets/ads/vendor-list.json; empty: no string is made).
+    int cmpId = 2;
+    int cmpVersion = 1;
+    std::string vendorListPath;
 
     // Reads the "consent" object of assets/ads/network.json (missing: defaults); bad data throws
     // Engine::DataError naming the file and the field.
@@ -47,7 +52,9 @@ struct ConsentState {
     Region region = Region::Eea;
     bool formAvailable = false;
     bool formShowing = false;
-    bool stored = false;  // the answer is kept (false when its file could not be written)
+    bool stored = false;   // the answer is kept (false when its file could not be written)
+    std::string tcString;  // the answer as a TC string; empty without an answer
+    bool gdprApplies = false;
 };
 
 class SimulatedConsentService final : public ConsentService {
@@ -73,6 +80,10 @@ public:
     ConsentChoice GetConsentChoice() const override;
     bool CanRequestAds() const override;
     void Reset() override;
+    std::string TcString() const override;
+    bool GdprApplies() const override;
+    // Moves on whenever the TC string or the region changes: a frame may compare it for nothing.
+    std::uint64_t SignalGeneration() const;
 
     struct Impl;
 

@@ -12,6 +12,7 @@ constexpr std::string_view kMemory = ":memory:";
 
 std::string EncodeAnswer(const StoredAnswer& answer) {
     Engine::Json doc = {{"choice", ToString(answer.choice)}};
+    for (const auto& [key, value] : answer.tcf.items()) doc[key] = value;
     return doc.dump() + "\n";
 }
 
@@ -32,6 +33,18 @@ StoredAnswer DecodeAnswer(std::string_view text) {
         answer.choice = ConsentChoice::Declined;
     else
         throw Engine::DataError("choice: expected \"Accepted\" or \"Declined\"");
+    for (const auto& [key, value] : doc.items()) {
+        if (key.rfind("IABTCF_", 0) != 0) continue;
+        if (!value.is_string() && !value.is_number_integer())
+            throw Engine::DataError(key + ": expected a text or a whole number");
+        answer.tcf[key] = value;
+    }
+    const auto tc = answer.tcf.find("IABTCF_TCString");
+    if (tc != answer.tcf.end() &&
+        (!tc->is_string() ||
+         tc->get<std::string>().find_first_not_of(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.") != std::string::npos))
+        throw Engine::DataError("IABTCF_TCString: expected a TC string");
     return answer;
 }
 

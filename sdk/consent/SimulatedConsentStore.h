@@ -9,18 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "engine/TypeRegistry.h"  // Engine::Json
 #include "sdk/consent/ConsentService.h"
 
 namespace Sdk::Consent {
 
 struct StoredAnswer {
     ConsentChoice choice = ConsentChoice::None;  // Accepted or Declined: None is never stored
+    // The answer as the standard signal: the "IABTCF_" values (the TC string among them, under
+    // "IABTCF_TCString"), kept beside the choice as fields of their own. Empty in older files.
+    Engine::Json tcf = Engine::Json::object();
 };
 
 // A file larger than this is not an answer of ours and is not read.
 inline constexpr std::size_t kMaxStoredAnswerBytes = 64 * 1024;
 
-// {"choice": "Accepted"}
+// {"choice": "Accepted", "IABTCF_TCString": "...", ...}
 std::string EncodeAnswer(const StoredAnswer& answer);
 // The answer in `text`; Engine::DataError naming the field when it is not one.
 StoredAnswer DecodeAnswer(std::string_view text);

@@ -188,6 +188,7 @@ TEST_F(AdsJourney, TheBannerShowsUnderTheMenuAndGoesWithIt) {
 }
 
 TEST_F(AdsJourney, TheConsentFormShowsOnTheFirstStartAndItsAnswerIsKept) {
+    std::string tcString;
     {
         auto p = Run("eea");
         ASSERT_TRUE(Until(*p, [&] { return Ok(*p, {{"op", "consent"}})["formShowing"].get<bool>(); }));
@@ -198,6 +199,10 @@ TEST_F(AdsJourney, TheConsentFormShowsOnTheFirstStartAndItsAnswerIsKept) {
         EXPECT_EQ(c["choice"], "Declined");
         EXPECT_TRUE(c["stored"].get<bool>());
         EXPECT_FALSE(c["formShowing"].get<bool>());
+        // The answer as the standard signal, which ad requests carry.
+        tcString = c["tcString"];
+        EXPECT_FALSE(tcString.empty());
+        EXPECT_TRUE(c["gdprApplies"].get<bool>());
         // A new game erases the game's keys, not the answer.
         Tap(*p, "NewGameButton");
         Ok(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
@@ -211,6 +216,10 @@ TEST_F(AdsJourney, TheConsentFormShowsOnTheFirstStartAndItsAnswerIsKept) {
     EXPECT_FALSE(c["formShowing"].get<bool>());
     EXPECT_EQ(c["status"], "Obtained");
     EXPECT_EQ(c["choice"], "Declined");
+    EXPECT_EQ(c["tcString"], tcString);
+    // A reset forgets the string with the answer.
+    c = Ok(*p, {{"op", "consent"}, {"reset", true}});
+    EXPECT_EQ(c["tcString"], "");
 }
 
 TEST_F(AdsJourney, AnAnswerThatCannotBeKeptIsReportedAsNotStored) {

@@ -659,7 +659,7 @@ test('offline: with no network the game starts, plays a stream, saves and contin
 // A second build of the page beside the first: the same game with one line more in its script.
 function otherBuild() {
   const dir = fs.mkdtempSync(path.join(require('os').tmpdir(), 'sc-build-b-'));
-  for (const f of ['streamer-career.js', 'streamer-career.wasm', 'streamer-career.data'])
+  for (const f of ['streamer-career.js', 'streamer-career.wasm', 'streamer-career.data', 'tcf.js'])
     fs.copyFileSync(path.join(BUILD, f), path.join(dir, f));
   fs.appendFileSync(path.join(dir, 'streamer-career.js'), '\nwindow.scOtherBuild = true;\n');
   execFileSync('node', [path.join(ROOT, 'backends', 'web', 'site.js'), path.join(ROOT, 'backends', 'web'), dir],
@@ -743,6 +743,53 @@ const SCRIPT = [
   {op: 'find', text: '$1,000'}, {op: 'tap', x: 5, y: 5}, {op: 'tap', target: 'NoSuchThing'}, {op: 'bogus'},
   'not json', '[1,2]', {op: 'frames', count: -1}, {op: 'log'},
 ].map((r) => typeof r === 'string' ? r : JSON.stringify(r));
+
+// The framework's in-page API: any ad script on the page reads the player's answer from it.
+test('the page answers __tcfapi with the player\'s consent: ping, getTCData and its listeners', async (g, url) => {
+  const {TCString} = require(path.join(ROOT, 'backends', 'web', 'tcf', 'consent-signal.js'));
+  const call = (command, param) => g.page.evaluate(([c, p]) => new Promise((resolve) => {
+    window.__tcfapi(c, 2, (data, success) => resolve({data, success}), p);
+  }), [command, param]);
+  await g.open(url);
+  const ping = (await call('ping')).data;
+  assert.equal(ping.cmpLoaded, true);
+  assert.equal(ping.apiVersion, '2');
+  // A listener added before the answer hears it come.
+  await g.page.evaluate(() => {
+    window.tcfHeard = [];
+    window.__tcfapi('addEventListener', 2, (d, ok) => {
+      if (ok) window.tcfHeard.push({status: d.eventStatus, tcString: d.tcString, id: d.listenerId});
+    });
+  });
+  await g.answerConsent();
+  let data = null;
+  await g.until('the answer in getTCData', async () => {
+    const r = await call('getTCData');
+    data = r.success && r.data.tcString ? r.data : null;
+    return data !== null;
+  }, 5);
+  assert.equal(data.gdprApplies, true);
+  assert.equal(data.purpose.consents['1'], true);
+  const game = await g.ask({op: 'consent'});
+  assert.equal(game.choice, 'Accepted');
+  // The page's string and the game's say the same, field by field.
+  const a = TCString.decode(data.tcString), b = TCString.decode(game.tcString);
+  const ids = (vector) => {
+    const out = [];
+    vector.forEach((on, id) => { if (on) out.push(id); });
+    return out;
+  };
+  for (const k of ['cmpId', 'cmpVersion', 'consentLanguage', 'vendorListVersion', 'policyVersion', 'isServiceSpecific'])
+    assert.deepEqual(a[k], b[k], k);
+  for (const k of ['purposeConsents', 'purposeLegitimateInterests', 'vendorConsents', 'vendorsDisclosed', 'specialFeatureOptins'])
+    assert.deepEqual(ids(a[k]), ids(b[k]), k);
+  assert.equal(a.created.getTime(), b.created.getTime());
+  await g.until('the listener to hear the answer', async () =>
+    (await g.page.evaluate(() => window.tcfHeard)).some((e) => e.tcString === data.tcString), 5);
+  const heard = await g.page.evaluate(() => window.tcfHeard);
+  const removed = await call('removeEventListener', heard[0].id);
+  assert.equal(removed.data, true);
+});
 
 test('the page\'s automation gives the desktop program\'s answers, line for line', async (g, url) => {
   if (!DESKTOP) return 'skipped: no desktop program built (build/debug or build/release)';
