@@ -459,7 +459,8 @@ DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
     if (l.texture && l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px &&
-        l.rgb == rgb && l.caret == c.caret && l.wrap == c.wrap && l.align == c.align)
+        l.rgb == rgb && l.caret == c.caret && l.caretShown == c.caretShown && l.wrap == c.wrap &&
+        l.align == c.align)
         return l;
     l.version = c.version;
     l.boxW = boxW;
@@ -467,6 +468,7 @@ DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     l.px = px;
     l.rgb = rgb;
     l.caret = c.caret;
+    l.caretShown = c.caretShown;
     l.wrap = c.wrap;
     l.align = c.align;
     RenderLabel(c, l);

@@ -48,7 +48,7 @@ private:
         std::uint64_t version = 0;
         int boxW = 0, boxH = 0, px = 0, caret = -1;
         std::uint32_t rgb = 0;
-        bool wrap = false;
+        bool wrap = false, caretShown = true;
         TextAlign align = TextAlign::MiddleCenter;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

@@ -112,10 +112,11 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
     if (l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px && l.rgb == rgb &&
-        l.caret == c.caret && l.wrap == c.wrap && l.clip == c.clip && l.align == c.align)
+        l.caret == c.caret && l.caretShown == c.caretShown && l.wrap == c.wrap && l.clip == c.clip &&
+        l.align == c.align)
         return l;
     l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
-    l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
+    l.caretShown = c.caretShown, l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
     ++_layouts;
     _layout.Lay(c, _measure, _laid);
     l.w = _laid.width, l.h = _laid.height;

@@ -38,7 +38,7 @@ private:
         int boxW = -1, boxH = -1, px = 0;
         std::uint32_t rgb = 0;
         int caret = -2;
-        bool wrap = false, clip = false;
+        bool caretShown = true, wrap = false, clip = false;
         TextAlign align = TextAlign::MiddleCenter;
         int w = 0, h = 0;  // laid out, in pixels
         std::int64_t lastUsed = 0;

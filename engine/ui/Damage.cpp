@@ -79,6 +79,7 @@ FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int 
             isText ? c.fontSize : 0.0f,
             c.kind == DrawKind::Icon ? c.angle : 0.0f,
             isText ? c.caret : -1,
+            isText && c.caretShown,
             isText ? c.runCount : 0u,
             versioned ? c.cacheId : 0u,
             versioned ? c.version : 0u,

@@ -65,6 +65,7 @@ private:
         Color color;
         float alpha, radius, fontSize, angle;
         int caret;
+        bool caretShown;
         std::uint32_t runCount;
         std::uint64_t cacheId, version, glyph;
         PixelRect bounds;  // what it can touch, inside the clips around it

@@ -49,6 +49,9 @@ struct DrawCmd {
     bool wrap = false;
     bool clip = false;
     int caret = -1;  // byte offset into the runs' joined text where a caret shows, or -1
+    // While a field is edited its caret blinks: in the off half it is not drawn, but the text
+    // stays scrolled to it, so the name being typed does not jump back and forth.
+    bool caretShown = true;
     std::uint64_t cacheId = 0;
     std::uint64_t version = 0;
     // Icon: one glyph (an emoji), drawn to fit `rect`, turned `angle` degrees anticlockwise about

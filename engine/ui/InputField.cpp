@@ -120,7 +120,7 @@ void InputField::RefreshDisplay() {
     _textComponent->SetLiteralText(_text);
     // The caret blinks twice a second while the field has the keyboard.
     const bool on = _focused && std::fmod(Time::RealtimeSinceStartup(), 1.0) < 0.5;
-    _textComponent->SetCaret(on ? static_cast<int>(_caret) : -1);
+    _textComponent->SetCaret(_focused ? static_cast<int>(_caret) : -1, on);
 }
 
 void InputField::Describe(TypeInfo<InputField>& t) {

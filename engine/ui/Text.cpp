@@ -63,6 +63,7 @@ void Text::Draw(DrawList& out, const Engine::Rect& rect, float scale, float alph
     cmd.wrap = _wrap;
     cmd.clip = clip;
     cmd.caret = _caret;
+    cmd.caretShown = _caretShown;
     cmd.cacheId = _cacheId;
     cmd.version = _version;
 }

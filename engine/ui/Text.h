@@ -31,8 +31,11 @@ public:
 
     // Moves whenever the text or its style changes; a backend re-renders only then.
     std::uint64_t Version() const { return _version; }
-    // Where an input field shows its caret (a byte offset), or -1.
-    void SetCaret(int byteOffset) { _caret = byteOffset; }
+    // Where an input field shows its caret (a byte offset), or -1; `shown` is its blink.
+    void SetCaret(int byteOffset, bool shown = true) {
+        _caret = byteOffset;
+        _caretShown = shown;
+    }
 
     void Draw(DrawList& out, const Engine::Rect& rect, float scale, float alpha) override;
     static void Describe(TypeInfo<Text>& t);
@@ -59,6 +62,7 @@ protected:
     bool _dirty = true;  // scene data writes the fields directly: build at the first draw
     std::uint64_t _version = 1;
     int _caret = -1;
+    bool _caretShown = true;
 };
 
 }  // namespace Engine

@@ -201,10 +201,20 @@ void TextLayout::Lay(const DrawCmd& c, TextMeasurer& m, LaidText& out) {
     for (int lw : _lineWidths) w = std::max(w, lw);
     if (caretX >= 0) w = std::max(w, caretX + caretW);
     const int lines = static_cast<int>(_lineWidths.size());
+
+    // 4b. A field being edited whose line outgrows its box scrolls: the label is the box's width
+    // and shows the stretch that ends at the caret, so what is being typed stays in view.
+    int scroll = -1;
+    if (c.clip && !c.wrap && caretX >= 0 && lines == 1 && boxW > 0 && w > boxW) {
+        scroll = std::clamp(caretX + caretW - boxW, 0, w - boxW);
+        w = boxW;
+    }
+
     out.width = std::clamp(w, 1, MaxSide);
     out.height = std::clamp((lines - 1) * lineSkip + lineHeight, 1, MaxSide);
     out.lineHeight = lineHeight;
     auto lineStart = [&](int l) {
+        if (scroll >= 0) return -scroll;
         const int lw = _lineWidths[static_cast<std::size_t>(l)];
         return Right(c.align) ? out.width - lw : Centre(c.align) ? (out.width - lw) / 2 : 0;
     };
@@ -213,14 +223,14 @@ void TextLayout::Lay(const DrawCmd& c, TextMeasurer& m, LaidText& out) {
     for (const Piece& p : _pieces) {
         if (p.space || p.newline || p.width <= 0) continue;
         const int gx = lineStart(p.line) + p.x, gy = p.line * lineSkip;
-        if (gx >= out.width || gy >= out.height) continue;
+        if (gx >= out.width || gx + p.width <= 0 || gy >= out.height) continue;
         out.glyphs.push_back(
             {c.runs[p.run].text.substr(p.begin, p.end - p.begin), p.run, p.face, gx, gy, p.width});
     }
     if (ellipsisX >= 0)
         out.glyphs.push_back({Ellipsis, ellipsisRun, ellipsisFace, lineStart(0) + ellipsisX, 0,
                               m.Width(ellipsisFace, px, Ellipsis)});
-    if (caretX >= 0) {
+    if (caretX >= 0 && c.caretShown) {
         out.caretX = lineStart(caretLine) + caretX;
         out.caretY = caretLine * lineSkip;
         out.caretW = caretW;

@@ -34,8 +34,10 @@ public:
         for (const auto& [key, value] : ints) store.SetInt(key, value);
         ASSERT_TRUE(store.Commit());
     }
-    void Launch() {
+    // `consentRegion`, when given, holds from the first frame.
+    void Launch(const char* consentRegion = nullptr) {
         _p = std::make_unique<Program>(SC_ASSETS_DIR, std::vector<std::string>{"--prefs", Path()});
+        if (consentRegion) Ask({{"op", "consent"}, {"region", consentRegion}});
         Frames(2);
     }
     std::string Path() const { return _temp.Path() + "/prefs"; }
@@ -263,6 +265,34 @@ TEST(NewPlayer, AFirstStartSpeaksTheSystemsLanguage) {
     p.Launch();
     EXPECT_EQ(p.Text("NewGameCaption"), "Новая игра") << "the player's choice gave way to the system's";
     Program::locale = "C.UTF-8";
+}
+
+// The consent form of a first start in the EEA is written in the system's language, as the menu
+// behind it is.
+TEST(NewPlayer, TheConsentFormOfAFirstStartSpeaksTheSystemsLanguage) {
+    struct Case {
+        const char* locale;
+        const char *title, *accept, *decline, *bodyStart;
+    };
+    for (const Case c :
+         {Case{"es_ES.UTF-8", "Tu privacidad", "Aceptar", "Rechazar", "Nosotros y nuestros socios"},
+          Case{"ru_RU.UTF-8", "Ваша конфиденциальность", "Принять", "Отклонить", "Мы и наши партнёры"}}) {
+        SCOPED_TRACE(c.locale);
+        Program::locale = c.locale;
+        Player p;
+        p.Launch("eea");
+        bool showing = false;
+        for (int i = 0; i < 20 && !showing; ++i) {
+            p.Wait(0.25);
+            showing = p.Ask({{"op", "consent"}})["formShowing"].get<bool>();
+        }
+        Program::locale = "C.UTF-8";
+        ASSERT_TRUE(showing) << "no consent form on a first start in the EEA";
+        EXPECT_EQ(p.Text("ConsentTitle"), c.title);
+        EXPECT_EQ(p.Text("ConsentAcceptLabel"), c.accept);
+        EXPECT_EQ(p.Text("ConsentDeclineLabel"), c.decline);
+        EXPECT_EQ(p.Text("ConsentBody").rfind(c.bodyStart, 0), 0u) << p.Text("ConsentBody");
+    }
 }
 
 // Every money figure of every text, in every language, is written as the HUD writes money:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,6 +26,7 @@
 #include "lib/localization/LocalizationManager.h"
 #include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 using KestovaLib::Scripts::Localization::LocalizationManager;
@@ -216,6 +218,76 @@ namespace {
 using Engine::DeviceOrientation;
 using KestovaLib::Ui::DeviceOrientationManager;
 
+// A full name of the widest characters, being typed into the channel name field upright and
+// sideways in each language: the field shows the stretch that ends at the caret, inside its box,
+// in the desktop's real fonts; once the edit ends the whole name fits with a "…".
+TEST(PlayedDays, AFullNameOfWideCharactersStaysInsideTheFieldWithTheCaretInView) {
+    struct Screen {
+        DeviceOrientation way;
+        int w, h;
+    };
+    const std::string emoji = [] {
+        std::string s;
+        for (int i = 0; i < 24; ++i) s += "🎮";
+        return s;
+    }();
+    const std::string wide(24, 'W');
+    for (const Screen screen : {Screen{DeviceOrientation::Portrait, 1080, 1920},
+                                Screen{DeviceOrientation::LandscapeLeft, 1920, 1080}}) {
+        DeviceOrientationManager::ResetStatics();
+        GameWorld g(":memory:", 0, SC_ASSETS_DIR);
+        g.W().Platform().SetDeviceOrientation(screen.way);
+        g.W().Platform().SetScreenSize(screen.w, screen.h);
+        g.Frames(1);
+        g.Seconds(1);
+        g.W().Find("StartNewGameMenu").SetActive(true);
+        auto& field = g.Get<Engine::InputField>("ChannelNameInput");
+        for (const char* language : {"English", "Spanish", "Russian"}) {
+            LocalizationManager::SetCurrentLanguage(language);
+            for (const std::string& name : {emoji, wide}) {
+                SCOPED_TRACE(std::string(language) + (screen.w > screen.h ? " sideways: " : " upright: ") +
+                             name);
+                field.SetText("");
+                field.ActivateInputField();
+                field.Insert(name);
+                g.Frames(1);
+                auto label = [&]() -> Engine::DrawCmd {
+                    for (const Engine::DrawCmd& c : g.W().Ui().BuildDrawList().Commands())
+                        if (c.kind == Engine::DrawKind::Text && c.runCount == 1 && c.runs[0].text == name)
+                            return c;
+                    ADD_FAILURE() << "the field does not show the name";
+                    return {};
+                };
+                Engine::DrawCmd typed = label();
+                ASSERT_GE(typed.caret, 0);
+                const int boxW = static_cast<int>(std::lround(typed.rect.w));
+                for (const bool blink : {true, false}) {
+                    typed.caretShown = blink;
+                    const Engine::LaidText laid = Engine::Testing::LayInDesktopFonts(typed);
+                    EXPECT_LE(laid.width, boxW);
+                    ASSERT_FALSE(laid.glyphs.empty());
+                    const Engine::GlyphRun& last = laid.glyphs.back();
+                    EXPECT_GT(last.x + last.width, boxW * 3 / 4) << "the name's end is scrolled into view";
+                    EXPECT_LE(last.x + last.width, boxW);
+                    if (blink) {
+                        EXPECT_GE(laid.caretX, last.x + last.width);
+                        EXPECT_LE(laid.caretX + laid.caretW, boxW);
+                    } else {
+                        EXPECT_LT(laid.caretX, 0) << "the blink's off half draws no caret";
+                    }
+                }
+                field.DeactivateInputField();
+                g.Frames(1);
+                const Engine::DrawCmd shown = label();
+                EXPECT_LT(shown.caret, 0);
+                const Engine::LaidText fitted = Engine::Testing::LayInDesktopFonts(shown);
+                EXPECT_LE(fitted.width, boxW);
+                EXPECT_EQ(fitted.glyphs.back().text, Engine::TextLayout::Ellipsis);
+            }
+        }
+    }
+}
+
 // The moment after a turn, before the turned layouts are taken: the screen shows the layouts in
 // force whole, fitted and centred, each rect where the old screen had it at the new scale; once
 // the turn has lasted, the turned layouts fill the screen.
@@ -266,4 +338,3 @@ TEST(PlayedDays, AfterATurnTheOldLayoutShowsWholeUntilTheNewOneIsTaken) {
 }
 
 }  // namespace
-

@@ -12,14 +12,28 @@
 
 namespace Engine::Testing {
 
-std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth, int screenHeight,
-                                            int tolerance) {
-    // The real fonts, opened once for a whole test binary; nothing is drawn.
+namespace {
+// The real fonts, opened once for a whole test binary; nothing is drawn.
+Sdl::Fonts& DesktopFonts() {
     static const bool ttf = TTF_Init() == 0;
     if (!ttf)
         throw std::runtime_error(std::string("SDL_ttf does not start to measure texts: ") + TTF_GetError());
-    if (screenWidth <= 0 || screenHeight <= 0) throw std::runtime_error("no screen to measure texts on");
     static Sdl::Fonts fonts;
+    return fonts;
+}
+}  // namespace
+
+LaidText LayInDesktopFonts(const DrawCmd& label) {
+    static TextLayout layout;
+    LaidText laid;
+    layout.Lay(label, DesktopFonts(), laid);
+    return laid;
+}
+
+std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth, int screenHeight,
+                                            int tolerance) {
+    Sdl::Fonts& fonts = DesktopFonts();
+    if (screenWidth <= 0 || screenHeight <= 0) throw std::runtime_error("no screen to measure texts on");
     static TextLayout layout;
     static LaidText laid;
     std::vector<TextOverflow> found;

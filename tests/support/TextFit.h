@@ -4,6 +4,7 @@
 
 #include "engine/Rect.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/TextLayout.h"
 
 namespace Engine::Testing {
 
@@ -22,6 +23,9 @@ struct TextOverflow {
 // allowed on either side. Throws when the fonts cannot be read (no SDL_ttf).
 std::vector<TextOverflow> FindTextOverflows(const DrawList& list, int screenWidth = 1080,
                                             int screenHeight = 1920, int tolerance = 2);
+
+// One label laid out as the desktop lays it out, in its real fonts; throws as above.
+LaidText LayInDesktopFonts(const DrawCmd& label);
 
 // One line per overflow, for a test's failure message.
 std::string DescribeOverflows(const std::vector<TextOverflow>& overflows);

@@ -135,15 +135,45 @@ TEST(TextLayout, BreaksClipsAlignsAndPicksFaces) {
          {"abcdefgh@0,0"},
          80,
          20},
-        {"a label being edited shows all it holds, the caret at the end",
+        {"an unclipped label being edited shows all it holds, the caret at the end",
+         {{"abcdefgh"}},
+         55,
+         false,
+         false,
+         TextAlign::MiddleLeft,
+         8,
+         {"abcdefgh@0,0"},
+         82,
+         20},
+        {"a clipped field being edited scrolls: its end and the caret at the box's right edge",
+         {{"abcdefgh"}},
+         55,
+         false,
+         true,
+         TextAlign::MiddleCenter,
+         8,
+         {"abcdefgh@-27,0"},
+         55,
+         20},
+        {"pictures scroll alike, those wholly out of the box not drawn",
+         {{"ab😱😱😱😱😱😱"}},
+         55,
+         false,
+         true,
+         TextAlign::MiddleLeft,
+         26,
+         {"😱😱😱😱😱😱@-7,0e"},
+         55,
+         20},
+        {"a caret early in the line keeps the start in view",
          {{"abcdefgh"}},
          55,
          false,
          true,
          TextAlign::MiddleLeft,
-         8,
+         2,
          {"abcdefgh@0,0"},
-         82,
+         55,
          20},
         {"pictures and what the text face lacks go to the emoji face",
          {{"a😱b☃"}},
@@ -202,6 +232,28 @@ TEST(TextLayout, TheCaretStandsAtItsByteOffset) {
     layout.Lay(cmd, measure, out);
     EXPECT_EQ(out.caretX, 20);
     EXPECT_EQ(out.caretY, 0);
+}
+
+// The caret's blink: the off half draws no caret and keeps the text where the on half has it.
+TEST(TextLayout, AFieldKeepsItsScrollWhileTheCaretBlinks) {
+    const std::vector<TextRun> runs = {{"abcdefgh"}};
+    DrawCmd cmd;
+    cmd.kind = DrawKind::Text;
+    cmd.rect = {0, 0, 55, 40};
+    cmd.runs = runs.data();
+    cmd.runCount = 1;
+    cmd.wrap = false;
+    cmd.clip = true;
+    cmd.caret = 8;
+    Engine::TextLayout layout;
+    FixedMeasure measure;
+    LaidText on, off;
+    layout.Lay(cmd, measure, on);
+    cmd.caretShown = false;
+    layout.Lay(cmd, measure, off);
+    EXPECT_EQ(on.caretX, 53);
+    EXPECT_EQ(off.caretX, -1);
+    EXPECT_EQ(Describe(off), Describe(on));
 }
 
 TEST(TextLayout, PlacesALabelInItsBox) {
