@@ -3,12 +3,14 @@
 // wallet does not swallow.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backends/sqlite/SqliteSaveStore.h"
@@ -295,16 +297,57 @@ TEST(NewPlayer, TheConsentFormOfAFirstStartSpeaksTheSystemsLanguage) {
     }
 }
 
+// Whether a text writes money otherwise than the HUD: "5 $", "10 000", "$ 5", "$10000", "$1.000".
+// By hand rather than with <regex>, whose own code g++ 12 warns about inside itself at -O1.
+bool WritesMoneyOtherwise(std::string_view s) {
+    auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    auto wordChar = [&](std::size_t i) {
+        return i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_');
+    };
+    auto space = [&](std::size_t i) -> std::size_t {  // the length of a space at i, or 0
+        if (i < s.size() && (s[i] == ' ' || s[i] == '\t')) return 1;
+        if (s.compare(i, 2, "\xC2\xA0") == 0) return 2;  // a no-break space
+        return 0;
+    };
+    auto at = [&](std::size_t i, char c) { return i < s.size() && s[i] == c; };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (digit(i)) {
+            const std::size_t sp = space(i + 1);
+            if (at(i + 1, '$') || (sp && at(i + 1 + sp, '$'))) return true;
+            const std::size_t g = i + 1 + sp;
+            if (sp && digit(g) && digit(g + 1) && digit(g + 2) && !wordChar(g + 3)) return true;
+        }
+        if (at(i, '$')) {
+            const std::size_t sp = space(i + 1);
+            if (sp && digit(i + 1 + sp)) return true;
+            std::size_t n = 0;
+            while (digit(i + 1 + n)) ++n;
+            if (n >= 4) return true;
+            const std::size_t d = i + 1 + n;
+            if (n >= 1 && at(d, '.') && digit(d + 1) && digit(d + 2) && digit(d + 3)) return true;
+        }
+    }
+    return false;
+}
+
 // Every money figure of every text, in every language, is written as the HUD writes money:
 // "$" before the figure, thousands grouped with commas.
 TEST(NewPlayer, EveryMoneyTextIsWrittenAsTheHudWritesMoney) {
-    const std::regex otherFormat(R"(\d\s?\$|\d[  ]\d{3}\b|\$\s\d|\$\d{4,}|\$\d{1,3}\.\d{3})");
+    for (const auto& [text, other] : {std::pair<const char*, bool>{"+$10,000", false},
+                                      {"$1,001", false},
+                                      {"$04", false},
+                                      {"+10 000 $", true},
+                                      {"Desde 100 $", true},
+                                      {"+$10 000", true},
+                                      {"$10000", true},
+                                      {"$1.000", true},
+                                      {"$ 5", true}})
+        EXPECT_EQ(WritesMoneyOtherwise(text), other) << text;
     for (const char* table : {"Days", "Economy", "Game", "Menu", "Stream"}) {
         std::ifstream in(std::string(SC_ASSETS_DIR) + "/templates/" + table + ".csv");
         ASSERT_TRUE(in) << table;
         std::string line;
-        while (std::getline(in, line))
-            EXPECT_FALSE(std::regex_search(line, otherFormat)) << table << ".csv: " << line;
+        while (std::getline(in, line)) EXPECT_FALSE(WritesMoneyOtherwise(line)) << table << ".csv: " << line;
     }
 }
 
