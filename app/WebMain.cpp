@@ -105,8 +105,8 @@ bool ReadSystemLocale() {
 struct Game {
     explicit Game(const PageOptions& o)
         : options(o),
-          prefs(std::make_unique<Engine::Web::WebSaveStore>(o.automation ? ":memory:"
-                                                                         : Engine::Web::WebSaveStore::kDefaultKey)),
+          prefs(std::make_unique<Engine::Web::WebSaveStore>(
+              o.automation ? ":memory:" : Engine::Web::WebSaveStore::kDefaultKey)),
           drivenFromStart(DriveFromStart(platform, o.automation)) {}
     PageOptions options;
     std::uint64_t seed = 0;

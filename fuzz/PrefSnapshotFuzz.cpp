@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.unreadable.empty() && nlohmann::json::parse(first.unreadable, nullptr, false).is_discarded())
         std::abort();
     const DecodedSnapshot again = DecodeSnapshot(EncodeSnapshot(first.values));
-    if (!again.readable || !again.unreadable.empty() || again.values.size() != first.values.size()) std::abort();
+    if (!again.readable || !again.unreadable.empty() || again.values.size() != first.values.size())
+        std::abort();
     for (auto a = first.values.begin(), b = again.values.begin(); a != first.values.end(); ++a, ++b)
         if (a->first != b->first || a->second.value != b->second.value) std::abort();
     return 0;

@@ -23,7 +23,8 @@ void ExpectReadable(GameWorld& g, const std::string& what) {
 
 TEST(ContrastTest, TheMeasureIsWcags) {
     EXPECT_NEAR(Engine::Testing::ContrastRatio({1, 1, 1, 1}, {0, 0, 0, 1}), 21.0f, 0.01f);
-    EXPECT_NEAR(Engine::Testing::ContrastRatio({1, 1, 1, 1}, {1, 0xC2 / 255.0f, 0x3D / 255.0f, 1}), 1.61f, 0.01f);
+    EXPECT_NEAR(Engine::Testing::ContrastRatio({1, 1, 1, 1}, {1, 0xC2 / 255.0f, 0x3D / 255.0f, 1}), 1.61f,
+                0.01f);
 }
 
 TEST(ContrastTest, TheMenuAndEveryChosenDifficultyReadInEveryLanguage) {

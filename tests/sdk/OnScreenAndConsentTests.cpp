@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Input.h"
 #include "backends/sqlite/SqliteSaveStore.h"
+#include "engine/Input.h"
 #include "engine/PrefStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"

@@ -18,7 +18,9 @@ Color Over(Color top, float alpha, Color under) {
     return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
 }
 
-bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool Inside(const Rect& r, float x, float y) {
+    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+}
 
 // The colour the frame has under a point once its first `count` commands are drawn.
 Color Under(const std::vector<DrawCmd>& cmds, std::size_t count, float x, float y) {
@@ -66,8 +68,8 @@ std::vector<LowContrast> FindLowContrast(const DrawList& list, float minimum) {
 std::string DescribeLowContrast(const std::vector<LowContrast>& found) {
     std::string out;
     for (const LowContrast& f : found)
-        out += fmt::format("  \"{}\" at [{:.0f}, {:.0f}, {:.0f}, {:.0f}]: {:.2f} : 1\n", f.text, f.box.x, f.box.y,
-                           f.box.w, f.box.h, f.ratio);
+        out += fmt::format("  \"{}\" at [{:.0f}, {:.0f}, {:.0f}, {:.0f}]: {:.2f} : 1\n", f.text, f.box.x,
+                           f.box.y, f.box.w, f.box.h, f.ratio);
     return out;
 }
 
