@@ -187,6 +187,14 @@ def expect(store_values, before, inflight, payload, profile, answer):
         return rest(store_values) == rest(before), "a purchase changed more than its money"
     if "/Buy" in reached:
         return purchase("/BuyFood" not in reached)  # food is eaten, not owned
+    if "/Work" in reached and answer is not None and answer.get("ok"):
+        # A job saves its pay at once with the food and energy it cost (and, on a career's first
+        # saving action, the keys that keep it for Continue); nothing else of the saved game moves.
+        if store_values.get("Money") != before.get("Money") and store_values.get("Energy") == before.get("Energy"):
+            return False, "a job's pay left without its costs"
+        after, was = save_part(store_values), save_part(before)
+        return all(after.get(k) == x or (x is None and k != "Money") for k, x in was.items()) and \
+            all(k in was for k in after), "a job changed more of the saved game than its pay"
     if answer is None and any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS) and purchase(True)[0]:
         return True, ""  # unanswered: the tap reached a shop's button on top, and bought
     # A new game: the erase and the name land together or not at all.
