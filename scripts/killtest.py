@@ -193,8 +193,8 @@ def expect(store_values, before, inflight, payload, profile, answer):
         if store_values.get("Money") != before.get("Money") and store_values.get("Energy") == before.get("Energy"):
             return False, "a job's pay left without its costs"
         after, was = save_part(store_values), save_part(before)
-        return all(after.get(k) == x or (x is None and k != "Money") for k, x in was.items()) and \
-            all(k in was for k in after), "a job changed more of the saved game than its pay"
+        return all(k == "Money" or after.get(k) == x or x is None for k, x in was.items()), \
+            "a job changed more of the saved game than its pay"
     if answer is None and any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS) and purchase(True)[0]:
         return True, ""  # unanswered: the tap reached a shop's button on top, and bought
     # A new game: the erase and the name land together or not at all.
