@@ -298,9 +298,10 @@ void StartStep(void* arg) {
 
 int main() {
     g_options = ReadPageOptions();
-    const std::uint64_t seed = g_options.seedGiven ? g_options.seed
-                                                   : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                                                         static_cast<std::uint64_t>(emscripten_date_now());
+    const std::uint64_t seed = g_options.seedGiven
+                                   ? g_options.seed
+                                   : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                                         static_cast<std::uint64_t>(emscripten_date_now());
     Engine::Random::InitState(seed);
     g_seed = seed;
     emscripten_async_call(StartStep, nullptr, 0);
