@@ -31,7 +31,6 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSettings.h"
-#include "lib/localization/LocalizationManager.h"
 
 extern "C" {
 void sc_keyboard(int wanted);
@@ -275,9 +274,9 @@ void StartStep(void* arg) {
                 g_game->automation.SetAdServices(g_game->ads.get());
                 break;
             case 4:
-                // The game's texts, read from their tables before the first scene asks for them,
-                // so the scene's own step is shorter.
-                KestovaLib::Scripts::Localization::LocalizationManager::Initialize();
+                // The game's texts, read from their tables (and checked) before the first scene
+                // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
+                Engine::Resources::Load("LocalizationManager");
                 break;
             case 5:
                 g_game->runtime.LoadSceneNow(0);
