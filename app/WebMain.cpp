@@ -18,6 +18,7 @@
 #include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
+#include "app/GameVersion.h"
 #include "app/Registration.h"
 #include "backends/web/WebPlatform.h"
 #include "backends/web/WebSaveStore.h"
@@ -296,6 +297,7 @@ void StartStep(void* arg) {
 }  // namespace
 
 int main() {
+    Engine::Application::SetVersion(GameVersion);
     g_options = ReadPageOptions();
     const std::uint64_t seed = g_options.seedGiven
                                    ? g_options.seed
