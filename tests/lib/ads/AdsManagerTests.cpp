@@ -8,10 +8,13 @@
 
 #include "engine/Application.h"
 #include "engine/ui/Button.h"
+#include "lib/ads/AdServices.h"
 #include "lib/ads/AdsConfig.h"
 #include "lib/ads/AppOpenAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
 #include "lib/ads/RewardedAdButton.h"
+#include "lib/localization/LocalizationManager.h"
+#include "lib/localization/LocalizationTypes.h"
 #include "tests/lib/ads/AdsFixture.h"
 #include "tests/support/Recorder.h"
 
@@ -381,4 +384,41 @@ TEST_F(AdsTest, ARewardedAdButtonPaysWatchedAdsOnlyAndEvenAfterItsScreenWent) {
     EXPECT_EQ(rewarded, 1);
     press({"earn", "leave", "close"});
     EXPECT_EQ(Recorder::CountOf("Wallet.Take10000"), 2);
+}
+
+// The ad services of another game: the network it picked stands behind the seam for as long as
+// they live, hears every move to the background and back, and its texts follow the language.
+TEST_F(AdsTest, TheAdServicesInstallTheNetworkFeedItFocusAndFollowTheLanguage) {
+    Sdk::Ads::AdNetwork::Install(nullptr);
+    KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+    std::vector<std::string> told, states;
+    std::uint64_t token = 0;
+    {
+        KestovaLib::Ads::AdServices services(world->Rt(), net, nullptr,
+                                             [&](const std::string& code) { told.push_back(code); });
+        EXPECT_EQ(Sdk::Ads::AdNetwork::Installed(), net);
+        token = net->AppStateChanged.Add([&](Sdk::Ads::AppState s) {
+            states.push_back(s == Sdk::Ads::AppState::Foreground ? "foreground" : "background");
+        });
+        Step();
+        EXPECT_TRUE(told.empty());  // no language yet: the network keeps its own
+        using KestovaLib::Scripts::Localization::LocalizationManager;
+        LocalizationManager::Initialize();
+        Step();
+        LocalizationManager::SetCurrentLanguage("Russian");
+        Step(2);
+        LocalizationManager::SetCurrentLanguage("Russian");
+        Step();
+        EXPECT_EQ(told, (std::vector<std::string>{"en", "ru"}));
+        Engine::Application::FeedFocus(false);
+        Engine::Application::FeedFocus(true);
+        Step();
+        EXPECT_EQ(states, (std::vector<std::string>{"background", "foreground"}));
+        LocalizationManager::ResetStatics();
+    }
+    EXPECT_EQ(Sdk::Ads::AdNetwork::Installed(), nullptr);
+    Engine::Application::FeedFocus(false);  // nobody is told any more
+    Step();
+    EXPECT_EQ(states.size(), 2u);
+    net->AppStateChanged.Remove(token);
 }
