@@ -1,6 +1,7 @@
 #include "engine/SceneLoader.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include <fstream>
