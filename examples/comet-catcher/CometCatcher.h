@@ -5,20 +5,20 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Text.h"
+#include "input/GlobalTouchInputController.h"
 
-// The whole game: every swipe across the sky throws a comet, and a watched rewarded ad gives a
-// bonus comet. The counter label shows what was caught.
+// The whole game: every swipe across the sky throws a comet, and a rewarded ad watched to its end
+// (the scene's rewarded-ad button calls AddBonusComet) throws a bonus one. The counter label
+// shows how many flew.
 class CometCatcher : public Engine::MonoBehaviour {
 public:
     static inline std::int32_t Comets = 0;  // comets thrown this run
     static inline std::int32_t Swipes = 0;  // swipes seen this run
-    static inline bool RewardPaid = false;
+    static inline std::int32_t Bonuses = 0;
 
     Engine::Text* CometsLabel = nullptr;  // scene data
-    float SwipeDistance = 0.2f;           // how far across the screen a swipe goes, relative
 
-    // The "Watch an ad" button: a bonus comet once the ad has played to its end.
-    void WatchAd();
+    void AddBonusComet();
 
     static void Describe(Engine::TypeInfo<CometCatcher>& t);
 
@@ -27,9 +27,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnDragStop(Engine::Vector3 stopPos, Engine::Vector3 momentum);
-    void OnDragStart(Engine::Vector3 pos, bool isLongTap);
+    using SwipeDirection = Game::Scripts::Utils::GlobalTouchInputController::SwipeDirection;
+    void OnSwipe(SwipeDirection direction, Engine::Vector3 from, Engine::Vector3 to);
     void ShowCount();
-
-    Engine::Vector3 _dragStart;
 };

@@ -1,24 +1,27 @@
 // Comet Catcher, headless: plays its one scene through as a player would — reads the title in
-// two languages, swipes once across the sky, watches a rewarded ad on the simulated network to
-// its end — and says in one line whether each step did what it should.
+// two languages, swipes once across the sky, taps the rewarded-ad button once an ad is ready and
+// watches the ad on the simulated network to its end — and says in one line whether each step did
+// what it should.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "CometCatcher.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "engine/Application.h"
-#include "engine/Input.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "extensions/LibraryTypes.h"
 #include "lib/Version.h"
-#include "lib/ads/AdsManager.h"
+#include "lib/ads/AdServices.h"
 #include "lib/localization/LocalizationManager.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedServices.h"
+#include "sdk/consent/SimulatedConsentService.h"
 
 namespace {
 Engine::HeadlessPlatform platform;
@@ -30,11 +33,26 @@ void RunSeconds(Engine::Runtime& runtime, double seconds) {
     }
 }
 
-std::string TextOf(Engine::Runtime& runtime, const char* name) {
+Engine::GameObject* Find(Engine::Runtime& runtime, const char* name) {
     std::string error;
-    Engine::GameObject* o = runtime.FindTarget(name, error);
+    return runtime.FindTarget(name, error);
+}
+
+std::string TextOf(Engine::Runtime& runtime, const char* name) {
+    Engine::GameObject* o = Find(runtime, name);
     auto* text = o ? o->GetComponent<Engine::Text>() : nullptr;
     return text ? text->text() : "(no label " + std::string(name) + ")";
+}
+
+// One finger down at `from`, moved to `to` over a quarter second, lifted.
+void Drag(Engine::Runtime& runtime, Engine::Vector2 from, Engine::Vector2 to) {
+    for (int i = 0; i <= 15; ++i) {
+        const float k = i / 15.0f;
+        platform.SetFingers({{0, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k}}});
+        RunSeconds(runtime, 1.0 / 60);
+    }
+    platform.SetFingers({});
+    RunSeconds(runtime, 0.2);
 }
 }  // namespace
 
@@ -48,56 +66,54 @@ int main() {
     Engine::Runtime runtime(platform, prefs, COMET_ASSETS);
     Engine::UiSystem ui(runtime);
 
-    // The simulated network answers on the main thread's frame step, a fixed 0.5 s after each
-    // request, so a run repeats exactly; with no assets folder it draws its own built-in layouts.
-    Sdk::Ads::SimulatedAdSettings settings;
-    settings.thread = Sdk::Ads::CallbackThread::Main;
-    settings.latencyMin = settings.latencyMax = 0.5;
-    auto network = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
-    network->Attach(runtime);
-    Sdk::Ads::AdNetwork::Install(network);
+    // The simulated network and its consent service behind the library's seam for the whole run,
+    // told the player's language; with no ads/ folder the network draws its own layouts.
+    Sdk::Ads::SimulatedSetup setup = Sdk::Ads::SimulatedSetup::ForAssets(COMET_ASSETS);
+    setup.headless = true;  // each frame waits for the network's answers: a run repeats exactly
+    Sdk::Ads::SimulatedServices sim = Sdk::Ads::MakeSimulatedServices(runtime, setup);
+    KestovaLib::Ads::AdServices ads(runtime, sim.network, sim.consent,
+                                    [&](const std::string& code) { sim.network->SetLanguage(code); });
 
     runtime.LoadSceneNow(0);
     RunSeconds(runtime, 0.5);
     using KestovaLib::Scripts::Localization::LocalizationManager;
-    LocalizationManager::SetCurrentLanguage("English");
-    RunSeconds(runtime, 0.1);
-    const std::string title = TextOf(runtime, "Title");
     LocalizationManager::SetCurrentLanguage("Spanish");
     RunSeconds(runtime, 0.1);
     const std::string titleEs = TextOf(runtime, "Title");
     LocalizationManager::SetCurrentLanguage("English");
+    RunSeconds(runtime, 0.1);
+    const std::string title = TextOf(runtime, "Title");
 
-    // One finger from the left third of the sky to the right third, over a quarter second.
-    for (int i = 0; i <= 15; ++i) {
-        platform.SetFingers({{0, {120.0f + 20.0f * i, 480.0f}}});
-        RunSeconds(runtime, 1.0 / 60);
+    // A swipe from the left of the sky to the right, then a drag up, which throws nothing.
+    Drag(runtime, {100, 500}, {440, 500});
+    Drag(runtime, {270, 300}, {270, 700});
+
+    // The button can be pressed once the network has loaded a rewarded ad; a tap on its middle
+    // shows the ad, which pays at the end of its countdown; the player then closes it.
+    Engine::Button* button = nullptr;
+    Engine::Vector2 middle;
+    if (Engine::GameObject* o = Find(runtime, "WatchAdButton")) {
+        button = o->GetComponent<Engine::Button>();
+        middle = Engine::RectTransform::Of(*o)->ScreenRect().Center();
     }
+    for (int i = 0; i < 600 && button && !button->interactable; ++i) RunSeconds(runtime, 1.0 / 60);
+    const bool ready = button && button->interactable;
+    platform.SetFingers({{1, middle}});
+    RunSeconds(runtime, 1.0 / 60);
     platform.SetFingers({});
-    RunSeconds(runtime, 0.2);
-
-    // The rewarded ad: loaded once the network has started, shown by the button, paid at the end
-    // of its countdown, closed by the player.
-    RunSeconds(runtime, 2.0);
-    const bool ready = KestovaLib::Ads::AdsManager::Instance().IsRewardedAdReady();
-    std::string error;
-    if (Engine::GameObject* game = runtime.FindTarget("Game", error))
-        game->GetComponent<CometCatcher>()->WatchAd();
-    RunSeconds(runtime, settings.rewardedCountdown + 0.5);
-    network->TapClose();
+    RunSeconds(runtime, sim.network->Settings().rewardedCountdown + 0.5);
+    const bool closed = sim.network->TapClose();
     RunSeconds(runtime, 1.5);
     const std::string counter = TextOf(runtime, "CometsLabel");
 
-    network->Detach();
-    Sdk::Ads::AdNetwork::Install(nullptr);
-
     const bool ok = title == "Comet Catcher" && titleEs == "Cazacometas" && CometCatcher::Swipes == 1 &&
-                    ready && CometCatcher::RewardPaid && CometCatcher::Comets == 2 && counter == "☄️ 2";
+                    ready && closed && CometCatcher::Bonuses == 1 && CometCatcher::Comets == 2 &&
+                    counter == "☄️ 2";
     std::printf(
         "comet-catcher on KestovaLib %s: title \"%s\" / \"%s\", %d swipe, rewarded ad %s, counter \"%s\": "
         "%s\n",
         KESTOVALIB_VERSION, title.c_str(), titleEs.c_str(), CometCatcher::Swipes,
-        CometCatcher::RewardPaid ? "paid" : (ready ? "not paid" : "never ready"), counter.c_str(),
+        CometCatcher::Bonuses ? "paid" : (ready ? "not paid" : "never ready"), counter.c_str(),
         ok ? "OK" : "FAILED");
     return ok ? 0 : 1;
 }
