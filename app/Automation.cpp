@@ -239,6 +239,69 @@ Json Automation::TreeNode(GameObject& o) {
     return n;
 }
 
+namespace {
+// What an `ads` request asks of the ad network, read whole before anything changes.
+struct AdsChange {
+    std::optional<Sdk::Ads::AdFormat> format;
+    std::optional<double> latency;
+    bool latencyReset = false;
+    std::optional<Sdk::Ads::CallbackThread> thread;
+#ifndef __EMSCRIPTEN__
+    std::optional<Sdk::Vast::Format> vastFormat;
+#endif
+};
+
+AdsChange ReadAdsChange(const Json& r) {
+    AdsChange c;
+    for (auto& [k, v] : r.items())
+        if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" &&
+            k != "latency" && k != "thread" && k != "network" && k != "tag")
+            throw OpError(fmt::format(
+                "unknown field '{}' (format, fill, error, failToOpen, latency, thread, network, tag)", k));
+    if (r.contains("format")) {
+        c.format = Sdk::Ads::ParseAdFormat(String(r, "format"));
+        if (!c.format) throw OpError("'format' must be interstitial, rewarded, appOpen or banner");
+    }
+    if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !c.format)
+        throw OpError("'fill', 'error' and 'failToOpen' need a 'format'");
+    if (r.contains("fill") && !r["fill"].is_boolean()) throw OpError("'fill' must be true or false");
+    if (r.contains("failToOpen") && !r["failToOpen"].is_boolean())
+        throw OpError("'failToOpen' must be true or false");
+    if (r.contains("error") && !r["error"].is_string())
+        throw OpError("'error' must be a string (\"\" clears it)");
+    c.latencyReset = r.contains("latency") && r["latency"].is_null();
+    if (r.contains("latency") && !c.latencyReset) c.latency = Number(r, "latency", NAN, 0, 3600);
+    if (r.contains("thread")) {
+        const std::string t = String(r, "thread");
+        if (t == "worker")
+            c.thread = Sdk::Ads::CallbackThread::Worker;
+        else if (t == "main")
+            c.thread = Sdk::Ads::CallbackThread::Main;
+        else
+            throw OpError("'thread' must be worker or main");
+    }
+#ifndef __EMSCRIPTEN__
+    // Which network serves the format, and its VAST tag.
+    if (r.contains("network") || r.contains("tag")) {
+        if (!c.format) throw OpError("'network' and 'tag' need a 'format'");
+        c.vastFormat = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(*c.format));
+        if (!c.vastFormat) throw OpError("VAST serves interstitial, rewarded and appOpen ads, not banners");
+    }
+    if (r.contains("network") && r["network"] != "vast" && r["network"] != "simulated")
+        throw OpError("'network' must be vast or simulated");
+    if (r.contains("tag")) {
+        if (!r["tag"].is_string()) throw OpError("'tag' must be a string (\"\" clears it)");
+        const std::string tag = r["tag"].get<std::string>();
+        if (!tag.empty() && !Sdk::Vast::IsWebUrl(tag))
+            throw OpError("'tag' must be an http or https address");
+    }
+#else
+    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
+#endif
+    return c;
+}
+}  // namespace
+
 // One handler an op: each reads its own fields, acts, and answers (or throws an OpError).
 struct Automation::Ops {
     using Handler = Json (*)(Automation&, const Json&);
@@ -263,6 +326,7 @@ struct Automation::Ops {
     static Json Quit(Automation&, const Json&);
     static Json Ads(Automation& a, const Json& r) { return a.Ads(r); }
     static Json Consent(Automation& a, const Json& r) { return a.Consent(r); }
+    static Json AdsState(Automation& a);
 };
 
 Json Automation::Ops::Frames(Automation& a, const Json& r) {
@@ -481,74 +545,33 @@ Json Automation::Dispatch(const Json& r) {
 // The simulated ad network: settings for the rest of the run, and what it holds and shows.
 Json Automation::Ads(const Json& r) {
     if (!_ads) throw OpError("no ad network in this run");
+    // Every field is read and checked before anything changes.
+    const AdsChange c = ReadAdsChange(r);
     auto& net = _ads->Network();
-    for (auto& [k, v] : r.items())
-        if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" &&
-            k != "latency" && k != "thread" && k != "network" && k != "tag")
-            throw OpError(fmt::format(
-                "unknown field '{}' (format, fill, error, failToOpen, latency, thread, network, tag)", k));
-    std::optional<Sdk::Ads::AdFormat> format;
-    if (r.contains("format")) {
-        format = Sdk::Ads::ParseAdFormat(String(r, "format"));
-        if (!format) throw OpError("'format' must be interstitial, rewarded, appOpen or banner");
-    }
-    if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !format)
-        throw OpError("'fill', 'error' and 'failToOpen' need a 'format'");
-    if (r.contains("fill") && !r["fill"].is_boolean()) throw OpError("'fill' must be true or false");
-    if (r.contains("failToOpen") && !r["failToOpen"].is_boolean())
-        throw OpError("'failToOpen' must be true or false");
-    if (r.contains("error") && !r["error"].is_string())
-        throw OpError("'error' must be a string (\"\" clears it)");
-    std::optional<double> latency;
-    const bool latencyReset = r.contains("latency") && r["latency"].is_null();
-    if (r.contains("latency") && !latencyReset) latency = Number(r, "latency", NAN, 0, 3600);
-    std::optional<Sdk::Ads::CallbackThread> thread;
-    if (r.contains("thread")) {
-        const std::string t = String(r, "thread");
-        if (t == "worker")
-            thread = Sdk::Ads::CallbackThread::Worker;
-        else if (t == "main")
-            thread = Sdk::Ads::CallbackThread::Main;
-        else
-            throw OpError("'thread' must be worker or main");
-    }
 #ifndef __EMSCRIPTEN__
-    // Which network serves the format, and its VAST tag.
-    std::optional<Sdk::Vast::Format> vastFormat;
-    if (r.contains("network") || r.contains("tag")) {
-        if (!format) throw OpError("'network' and 'tag' need a 'format'");
-        vastFormat = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(*format));
-        if (!vastFormat) throw OpError("VAST serves interstitial, rewarded and appOpen ads, not banners");
+    if (c.vastFormat) {
+        if (r.contains("tag")) _ads->Vast().SetTag(*c.vastFormat, r["tag"].get<std::string>());
+        if (r.contains("network")) _ads->Switch().Route(*c.vastFormat, r["network"] == "vast");
     }
-    if (r.contains("network") && r["network"] != "vast" && r["network"] != "simulated")
-        throw OpError("'network' must be vast or simulated");
-    if (r.contains("tag")) {
-        if (!r["tag"].is_string()) throw OpError("'tag' must be a string (\"\" clears it)");
-        const std::string tag = r["tag"].get<std::string>();
-        if (!tag.empty() && !Sdk::Vast::IsWebUrl(tag))
-            throw OpError("'tag' must be an http or https address");
-    }
-    if (vastFormat) {
-        if (r.contains("tag")) _ads->Vast().SetTag(*vastFormat, r["tag"].get<std::string>());
-        if (r.contains("network")) _ads->Switch().Route(*vastFormat, r["network"] == "vast");
-    }
-#else
-    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
 #endif
-    // Everything checked: now apply.
-    if (format) {
-        Sdk::Ads::FormatSettings f = net.Settings().For(*format);
+    if (c.format) {
+        Sdk::Ads::FormatSettings f = net.Settings().For(*c.format);
         if (r.contains("fill")) f.fill = r["fill"].get<bool>();
         if (r.contains("error")) f.error = r["error"].get<std::string>();
         if (r.contains("failToOpen")) f.failToOpen = r["failToOpen"].get<bool>();
-        if (latency) f.latency = latency;
-        if (latencyReset) f.latency.reset();
-        net.SetFormat(*format, f);
-    } else if (latency || latencyReset) {
-        net.SetLatency(latency);
+        if (c.latency) f.latency = c.latency;
+        if (c.latencyReset) f.latency.reset();
+        net.SetFormat(*c.format, f);
+    } else if (c.latency || c.latencyReset) {
+        net.SetLatency(c.latency);
     }
-    if (thread) net.SetCallbackThread(*thread);
+    if (c.thread) net.SetCallbackThread(*c.thread);
+    return Ops::AdsState(*this);
+}
 
+// What the ad network holds and shows, format by format.
+Json Automation::Ops::AdsState(Automation& a) {
+    auto& net = a._ads->Network();
     const auto settings = net.Settings();
     const auto st = net.State();
     Json formats = Json::object();
@@ -567,8 +590,8 @@ Json Automation::Ads(const Json& r) {
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
 #ifndef __EMSCRIPTEN__
         if (auto vf = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(f))) {
-            j["network"] = _ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
-            j["tag"] = _ads->Vast().Tag(*vf);
+            j["network"] = a._ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
+            j["tag"] = a._ads->Vast().Tag(*vf);
         }
 #endif
         formats[Sdk::Ads::ToString(f)] = std::move(j);
@@ -577,7 +600,7 @@ Json Automation::Ads(const Json& r) {
     answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
 #ifndef __EMSCRIPTEN__
     // A VAST ad on screen: what it plays and how far.
-    const Sdk::Vast::VastState vs = _ads->Vast().State();
+    const Sdk::Vast::VastState vs = a._ads->Vast().State();
     if (!vs.showing.empty()) {
         answer["showing"] = vs.showing;
         answer["showingFor"] = vs.position;
