@@ -14,6 +14,7 @@
 #include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
+#include "app/GameVersion.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SdlPlatform.h"
@@ -217,6 +218,7 @@ int Play(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::Application::SetVersion(GameVersion);
     Options options;
     if (const std::optional<int> status = ReadCommandLine(argc, argv, options)) return *status;
     SettleOptions(options);

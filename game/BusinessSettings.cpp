@@ -6,12 +6,12 @@
 
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
-#include "game/ActionLog.h"
 #include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
+#include "game/Purchase.h"
 #include "game/SavedKeys.h"
 #include "game/TapFeedback.h"
 
@@ -73,18 +73,13 @@ void BusinessSettings::BuyStaff(int SelectedStuff) {
         default:
             return;
     }
-    if (Main::Money >= price) {
-        Main::Money = GameMath::Add(Main::Money, -price);
-        CareerStats::Spend(price);
+    // The business is kept with the money it cost, not only at the next day step.
+    Purchase::Buy(price, [flag] {
         *flag = 1;
-        // The business is kept with the money it cost.
         PlayerPrefs::SetInt("CupOwned", CupOwned);
         PlayerPrefs::SetInt("HatOwned", HatOwned);
         PlayerPrefs::SetInt("ClothingOwned", ClothingOwned);
-        Main::SaveProgress();
-    } else {
-        ActionLog::Code = 2;
-    }
+    });
 }
 
 void BusinessSettings::Update() {
