@@ -5,13 +5,13 @@
 #include "game/SavedKeys.h"
 
 const std::array<CarStore::Car, CarStore::kCars>& CarStore::Cars() {
-    static const std::array<Car, kCars> cars = {{{&Mitsubi, "Mitsubi"},
-                                                 {&Suparu, "Suparu"},
-                                                 {&BNW, "BNW"},
-                                                 {&Luxus, "Luxus"},
-                                                 {&Tesle, "Tesle"},
-                                                 {&RollRoyale, "RollRoyale"},
-                                                 {&Lamborginza, "Lamborginza"}}};
+    static const std::array<Car, kCars> cars = {{{&Mitsubi, SavedKeys::Mitsubi},
+                                                 {&Suparu, SavedKeys::Suparu},
+                                                 {&BNW, SavedKeys::BNW},
+                                                 {&Luxus, SavedKeys::Luxus},
+                                                 {&Tesle, SavedKeys::Tesle},
+                                                 {&RollRoyale, SavedKeys::RollRoyale},
+                                                 {&Lamborginza, SavedKeys::Lamborginza}}};
     return cars;
 }
 

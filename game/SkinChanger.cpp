@@ -4,7 +4,7 @@
 #include "game/Purchase.h"
 #include "game/SavedKeys.h"
 
-void SkinChanger::Start() { CurrentSkin = SavedKeys::LoadInt("CurrentSkin"); }
+void SkinChanger::Start() { CurrentSkin = SavedKeys::LoadInt(SavedKeys::CurrentSkin); }
 
 void SkinChanger::Buy(int SkinNumber) {
     std::int32_t price = 0;
@@ -18,7 +18,7 @@ void SkinChanger::Buy(int SkinNumber) {
     if (SkinNumber == CurrentSkin) return;
     Purchase::Buy(price, [SkinNumber] {
         CurrentSkin = SkinNumber;
-        Engine::PlayerPrefs::SetInt("CurrentSkin", CurrentSkin);
+        Engine::PlayerPrefs::SetInt(SavedKeys::CurrentSkin, CurrentSkin);
     });
 }
 
