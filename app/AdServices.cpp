@@ -29,7 +29,6 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     _network = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
     _network->Attach(runtime);
     _consent = std::make_shared<Sdk::Consent::SimulatedConsentService>(_network, consent);
-#ifndef __EMSCRIPTEN__
     // Each format from the simulated network unless vast.json hands it to a VAST server.
     Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(assetsDir + "/ads/vast.json");
     vast.settings.assetsDir = settings.assetsDir;
@@ -44,10 +43,6 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
         _switch->Route(f, vast.served[static_cast<int>(f)]);
     Sdk::Ads::AdNetwork::Install(_switch);
     std::shared_ptr<Sdk::Ads::AdNetwork> installed = _switch;
-#else
-    std::shared_ptr<Sdk::Ads::AdNetwork> installed = _network;
-    Sdk::Ads::AdNetwork::Install(_network);
-#endif
     Sdk::Consent::ConsentService::Install(_consent);
     _focusToken = Engine::Application::AddFocusListener([net = installed.get()](bool focused) {
         net->NotifyAppState(focused ? Sdk::Ads::AppState::Foreground : Sdk::Ads::AppState::Background);
@@ -61,11 +56,9 @@ AdServices::~AdServices() {
     Sdk::Consent::ConsentService::Install(nullptr);
     Sdk::Ads::AdNetwork::Install(nullptr);
     _consent.reset();
-#ifndef __EMSCRIPTEN__
     _switch.reset();
     _vast->Detach();
     _vast.reset();
-#endif
     _network.reset();
 }
 
@@ -77,9 +70,8 @@ void AdServices::EndOfFrame() {
         _privacyGeneration = g;
         const bool gdprApplies = _consent->GdprApplies();
         const std::string tcString = _consent->TcString();
-#ifndef __EMSCRIPTEN__
         _vast->SetPrivacy(gdprApplies, tcString);
-#else
+#ifdef __EMSCRIPTEN__
         const char* choice = Sdk::Consent::ToString(_consent->GetConsentChoice());
         // The object's commas sit inside parentheses, where the macro does not split its code;
         // its $0..$2 are the macro's own names for the arguments.
@@ -97,7 +89,5 @@ void AdServices::EndOfFrame() {
     _language = current;
     const char* code = current == "Spanish" ? "es" : current == "Russian" ? "ru" : "en";
     _network->SetLanguage(code);
-#ifndef __EMSCRIPTEN__
     _vast->SetLanguage(code);
-#endif
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The ad networks and consent service of this program: the simulated network (assets/ads/network.json)
-// and, on the desktop, the VAST network for the formats assets/ads/vast.json gives it, installed
+// and the VAST network for the formats assets/ads/vast.json gives it, installed
 // behind the library's seam for the whole run, fed the platform's foreground and
 // background, and following the game's language. Lives inside the runtime's lifetime.
 
@@ -10,10 +10,8 @@
 #include "engine/Runtime.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
-#ifndef __EMSCRIPTEN__
 #include "sdk/vast/NetworkSwitch.h"
 #include "sdk/vast/VastAdNetwork.h"
-#endif
 
 class AdServices : private Engine::FrameHook {
 public:
@@ -25,11 +23,9 @@ public:
 
     Sdk::Ads::SimulatedAdNetwork& Network() { return *_network; }
     Sdk::Consent::SimulatedConsentService& Consent() { return *_consent; }
-#ifndef __EMSCRIPTEN__
     // The VAST network and which formats it serves (assets/ads/vast.json, the `ads` op).
     Sdk::Vast::VastAdNetwork& Vast() { return *_vast; }
     Sdk::Vast::NetworkSwitch& Switch() { return *_switch; }
-#endif
 
 private:
     void EndOfFrame() override;  // follows the game's language
@@ -37,10 +33,8 @@ private:
     Engine::Runtime& _runtime;
     std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> _network;
     std::shared_ptr<Sdk::Consent::SimulatedConsentService> _consent;
-#ifndef __EMSCRIPTEN__
     std::shared_ptr<Sdk::Vast::VastAdNetwork> _vast;
     std::shared_ptr<Sdk::Vast::NetworkSwitch> _switch;
-#endif
     int _focusToken = 0;
     std::string _language;
     std::uint64_t _privacyGeneration = 0;  // the consent signal the VAST network was last given

@@ -459,7 +459,6 @@ Json Automation::Ads(const Json& r) {
         else
             throw OpError("'thread' must be worker or main");
     }
-#ifndef __EMSCRIPTEN__
     // Which network serves the format, and its VAST tag.
     std::optional<Sdk::Vast::Format> vastFormat;
     if (r.contains("network") || r.contains("tag")) {
@@ -479,9 +478,6 @@ Json Automation::Ads(const Json& r) {
         if (r.contains("tag")) _ads->Vast().SetTag(*vastFormat, r["tag"].get<std::string>());
         if (r.contains("network")) _ads->Switch().Route(*vastFormat, r["network"] == "vast");
     }
-#else
-    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
-#endif
     // Everything checked: now apply.
     if (format) {
         Sdk::Ads::FormatSettings f = net.Settings().For(*format);
@@ -512,17 +508,14 @@ Json Automation::Ads(const Json& r) {
                   {"error", fs.error},
                   {"failToOpen", fs.failToOpen}};
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
-#ifndef __EMSCRIPTEN__
         if (auto vf = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(f))) {
             j["network"] = _ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
             j["tag"] = _ads->Vast().Tag(*vf);
         }
-#endif
         formats[Sdk::Ads::ToString(f)] = std::move(j);
     }
     Json answer = {{"initialized", st.initialized}, {"formats", std::move(formats)}};
     answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
-#ifndef __EMSCRIPTEN__
     // A VAST ad on screen: what it plays and how far.
     const Sdk::Vast::VastState vs = _ads->Vast().State();
     if (!vs.showing.empty()) {
@@ -534,7 +527,6 @@ Json Automation::Ads(const Json& r) {
         answer["media"] = vs.media;
         answer["duration"] = vs.duration;
     }
-#endif
     if (!st.showing.empty()) {
         answer["showingFor"] = st.showingFor;
         answer["closeVisible"] = st.closeVisible;

@@ -18,18 +18,52 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/sim/HouseAds.h"
 #include "sdk/sim/OverlayKit.h"
 #include "sdk/vast/Chain.h"
 #include "sdk/vast/Macros.h"
 #include "sdk/vast/Video.h"
 #include "sdk/vast/VideoSurface.h"
+#ifdef __EMSCRIPTEN__
+#include "sdk/vast/web/Page.h"
+#endif
 
 namespace Sdk::Vast {
 namespace {
 
 using Ads::AdError;
 
+#ifdef __EMSCRIPTEN__
+// The page has no threads: posted tasks run in order at the network's main-thread step, and a
+// request is answered later by the page without anything waiting for it.
+class Worker {
+public:
+    ~Worker() {
+        std::lock_guard lock(_m);
+        _stop = true;
+        _tasks.clear();
+    }
+    void Post(std::function<void()> task) {
+        std::lock_guard lock(_m);
+        if (!_stop) _tasks.push_back(std::move(task));
+    }
+    void Drain() {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(_m);
+            tasks.swap(_tasks);
+        }
+        for (auto& task : tasks) task();
+    }
+    void WaitIdle() { Drain(); }
+
+private:
+    std::mutex _m;
+    std::deque<std::function<void()>> _tasks;
+    bool _stop = false;
+};
+#else
 // One thread running posted tasks in order.
 class Worker {
 public:
@@ -84,6 +118,7 @@ private:
     bool _stop = false, _busy = false;
     std::thread _thread;
 };
+#endif
 
 }  // namespace
 
@@ -197,10 +232,36 @@ struct Loaded {
     std::optional<Linear> linear;
     MediaFile media;                                // of the linear
     std::shared_ptr<const std::string> mediaBytes;  // downloaded with the ad
-    std::optional<StaticResource> image;            // a static creative instead
+#ifdef __EMSCRIPTEN__
+    std::shared_ptr<Page::Media> pageMedia;  // loaded with the ad in a <video> of the page
+#endif
+    std::optional<StaticResource> image;  // a static creative instead
     std::string clickThrough;
     std::vector<std::string> clickTracking;
     std::vector<std::string> imageViews;  // a companion's creativeView trackers
+};
+
+// The requests of one load. On the desktop each one blocks the load worker until it is answered.
+// The page cannot wait: there a load runs again from its start whenever an answer comes, taking
+// the answers it already has from here, until it asks for none that it lacks. Its macros' values
+// stay the same from one run to the next, so that every run asks the very same addresses, and its
+// error reports go out only from the run that finishes.
+struct LoadIo {
+    bool replay = false;
+    MacroValues values;
+    unsigned calls = 0;
+    std::map<std::string, Fetched> answers;
+#ifdef __EMSCRIPTEN__
+    std::map<std::string, Page::MediaResult> media;
+#endif
+    std::vector<std::function<void()>> errors;
+};
+
+// Thrown in the page by a request whose answer has not come yet: the run stops there.
+struct Unanswered {
+    std::string url;
+    HttpLimits limits;
+    bool media = false;
 };
 
 bool HasParam(const std::string& url, const std::string& name) {
@@ -236,8 +297,10 @@ struct VastAdNetwork::Core {
         std::shared_ptr<Ads::FullScreenAd> ad;  // its events
         std::shared_ptr<const Loaded> data;
         std::function<void(Ads::Reward)> onReward;
-        double position = 0;
+        double position = 0;  // of the creative
+        double elapsed = 0;   // on screen, pauses left out: an interstitial's close counts this
         bool paused = false;
+        bool failed = false;
         bool completed = false;
         std::vector<bool> fired;  // per tracking event of the linear
         std::unique_ptr<VideoDecoder> video;
@@ -275,10 +338,14 @@ struct VastAdNetwork::Core {
                 Engine::Log::Warning("VAST: a tracker is not an http or https address, not sent: " + url);
                 continue;
             }
+#ifdef __EMSCRIPTEN__
+            trackers.Post([expanded = std::move(expanded), limits] { Page::Ping(expanded, limits); });
+#else
             trackers.Post([expanded = std::move(expanded), limits] {
                 const Fetched f = HttpGet(expanded, limits);
                 if (!f.body) Engine::Log::Info("VAST: tracker " + expanded + " failed: " + f.error);
             });
+#endif
         }
     }
     void FireError(const std::vector<std::string>& urls, ErrorCode code, const std::string& assetUri = {}) {
@@ -288,14 +355,34 @@ struct VastAdNetwork::Core {
         Fire(urls, v);
     }
 
+    // A load's request: answered now on the desktop, from the load's answers in the page.
+    static Fetched Get(LoadIo& io, const std::string& url, const HttpLimits& limits) {
+#ifndef __EMSCRIPTEN__
+        if (!io.replay) return HttpGet(url, limits);
+#endif
+        if (auto it = io.answers.find(url); it != io.answers.end()) return it->second;
+        throw Unanswered{url, limits, false};
+    }
+    MacroValues LoadValues(LoadIo& io) {
+        if (!io.replay) return Values();
+        MacroValues v = io.values;
+        v.cacheBuster = static_cast<std::uint32_t>((v.cacheBuster + 7919u * ++io.calls) % 100000000u);
+        return v;
+    }
+    void LoadError(LoadIo& io, const std::vector<std::string>& urls, ErrorCode code,
+                   const std::string& assetUri = {}) {
+        if (!io.replay) return FireError(urls, code, assetUri);
+        io.errors.push_back([this, urls, code, assetUri] { FireError(urls, code, assetUri); });
+    }
+
     void PostMain(std::function<void()> task) {
         std::lock_guard lock(m);
         mainPosts.push_back(std::move(task));
     }
 
     // The worker's part of a load: the tag, its chain, the creative. Null with an error to report.
-    std::shared_ptr<const Loaded> Load(Format format, const std::string& unitId, std::string& why,
-                                       int& code) {
+    std::shared_ptr<const Loaded> Load(Format format, const std::string& unitId, std::string& why, int& code,
+                                       LoadIo& io) {
         std::string tag;
         MediaNeeds needs;
         {
@@ -310,7 +397,7 @@ struct VastAdNetwork::Core {
             why = "no VAST tag is set for " + std::string(ToString(format));
             return nullptr;
         }
-        MacroValues values = Values();
+        MacroValues values = LoadValues(io);
         std::string url = ExpandMacros(tag, values);
         if (values.gdprApplies && !HasParam(url, "gdpr")) {
             url += (url.find('?') == std::string::npos ? "?" : "&");
@@ -323,7 +410,7 @@ struct VastAdNetwork::Core {
             return nullptr;
         }
         const HttpLimits limits = Limits();
-        const Fetched first = HttpGet(url, limits);
+        const Fetched first = Get(io, url, limits);
         if (!first.body) {
             why = "the ad server did not answer (" + first.error + ")";
             code = AdError::NetworkError;
@@ -336,12 +423,12 @@ struct VastAdNetwork::Core {
             return nullptr;
         }
         Resolution r = Resolve(*parsed.document, [&](const std::string& next) {
-            return HttpGet(ExpandMacros(next, Values()), limits);
+            return Get(io, ExpandMacros(next, LoadValues(io)), limits);
         });
         for (const ErrorReport& report : r.reports) {
             Engine::Log::Info("VAST: error " + std::to_string(static_cast<int>(report.code)) + ": " +
                               report.message);
-            FireError(report.urls, report.code);
+            LoadError(io, report.urls, report.code);
         }
         if (r.ads.empty()) {
             why = r.message;
@@ -391,6 +478,17 @@ struct VastAdNetwork::Core {
                     std::lock_guard lock(m);
                     mediaLimits = settings.mediaLimits;
                 }
+#ifdef __EMSCRIPTEN__
+                auto ready = io.media.find(l->media.url);
+                if (ready == io.media.end()) throw Unanswered{l->media.url, mediaLimits, true};
+                if (!ready->second.media) {
+                    LoadError(io, ad.errors, ready->second.error, l->media.url);
+                    why = "the media file does not play (" + ready->second.why + ")";
+                    continue;
+                }
+                l->pageMedia = ready->second.media;
+                return l;
+#else
                 Fetched media = HttpGet(l->media.url, mediaLimits);
                 if (!media.body) {
                     const ErrorCode failed =
@@ -406,10 +504,11 @@ struct VastAdNetwork::Core {
                 }
                 l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
                 return l;
+#endif
             }
             if (l->image) return l;
             if (hadLinear) {
-                FireError(ad.errors, ErrorCode::MediaUnsupported);
+                LoadError(io, ad.errors, ErrorCode::MediaUnsupported);
                 why = "no media file this player can play (403)";
             } else {
                 why = "the ad has no creative this format can show";
@@ -432,10 +531,14 @@ struct VastAdNetwork::Core {
         s.data = data;
         s.onReward = std::move(onReward);
         if (data->linear) s.fired.assign(data->linear->tracking.size(), false);
+#ifdef __EMSCRIPTEN__
+        if (data->pageMedia) s.video = Page::Play(data->pageMedia);
+#else
         if (data->mediaBytes) {
             std::lock_guard lock(m);
             s.video = OpenVideo(data->mediaBytes, settings.media.screenWidth, settings.media.screenHeight);
         }
+#endif
         s.paused = background.load();
         showing = std::move(s);
         ++generation;
@@ -474,9 +577,31 @@ struct VastAdNetwork::Core {
     void Play(double dt) {
         if (!showing || showing->paused) return;
         Showing& s = *showing;
-        s.position += dt;
+        s.elapsed += dt;
+        const std::optional<double> clock = s.video ? s.video->Clock() : std::nullopt;
+        if (!clock) s.position += dt;
         if (!s.data->linear) return;
         const double duration = s.data->linear->duration;
+        if (clock) {
+            // A player with its own clock: the creative is where its video stands, and a file
+            // shorter than its declared duration has still played to its end when it ends.
+            s.position = std::max(s.position, *clock);
+            if (s.video->Ended()) s.position = std::max(s.position, duration);
+            if (s.video->Failed() && !s.failed) {
+                s.failed = true;
+                FireError(s.data->ad.errors, ErrorCode::MediaDisplayProblem, s.data->media.url);
+            }
+            if (const std::optional<bool> muted = s.video->TakeMuted(); muted && !s.completed) {
+                MacroValues v = Values();
+                v.assetUri = s.data->media.url;
+                v.contentPlayhead = std::min(s.position, duration);
+                // Like pause and resume, the sound may go off and on again: not kept as fired.
+                std::vector<std::string> urls;
+                for (const TrackingEvent& t : s.data->linear->tracking)
+                    if (t.event == (*muted ? "mute" : "unmute")) urls.push_back(t.url);
+                Fire(urls, v);
+            }
+        }
         const double at = std::min(s.position, duration);
         MacroValues v = Values();
         v.assetUri = s.data->media.url;
@@ -512,7 +637,7 @@ struct VastAdNetwork::Core {
 
     bool CloseVisible() const {
         if (!showing) return false;
-        return showing->position >= CloseDelay(*showing->data);
+        return showing->elapsed >= CloseDelay(*showing->data);
     }
 
     bool Close() {
@@ -577,6 +702,10 @@ struct VastAdNetwork::Core {
     }
 
     void Step(double dt) {
+#ifdef __EMSCRIPTEN__
+        loads.Drain();
+        trackers.Drain();
+#endif
         std::vector<std::function<void()>> posts;
         {
             std::lock_guard lock(m);
@@ -601,7 +730,7 @@ struct VastAdNetwork::Core {
             view.rewardEarned = showing->completed && d.format == Format::Rewarded;
             const double left = d.format == Format::Rewarded && d.linear
                                     ? d.linear->duration - showing->position
-                                    : CloseDelay(d) - showing->position;
+                                    : CloseDelay(d) - showing->elapsed;
             view.countdown = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
             if (view.generation != shownView.generation) {
                 Sim::HouseAd card;
@@ -622,8 +751,11 @@ struct VastAdNetwork::Core {
             if (rebuilt) AttachVideo();
         }
         if (showing && showing->video)
-            if (Engine::GameObject* o = videoObject.Get())
+            if (Engine::GameObject* o = videoObject.Get()) {
                 if (auto* surface = o->GetComponent<VideoSurface>()) surface->frame = lastFrame;
+                if (Engine::RectTransform* rt = Engine::RectTransform::Of(*o); rt && rt->LaidOut())
+                    showing->video->Place(rt->ScreenRect());
+            }
     }
 
     static Engine::GameObject* Find(Engine::GameObject& root, std::string_view name) {
@@ -770,6 +902,10 @@ VastAdNetwork::VastAdNetwork(VastSettings settings) : _core(std::make_shared<Cor
     const std::string houseAds = _core->settings.assetsDir + "/ads/house_ads.json";
     _core->content =
         _core->settings.assetsDir.empty() ? Sim::HouseAds::BuiltIn() : Sim::HouseAds::Load(houseAds);
+#ifdef __EMSCRIPTEN__
+    // Only what this browser plays is chosen.
+    _core->settings.media.types = Page::PlayableTypes();
+#endif
 }
 
 VastAdNetwork::~VastAdNetwork() { Detach(); }
@@ -874,21 +1010,85 @@ void VastAdNetwork::NotifyAppState(Ads::AppState state) {
 
 namespace {
 
+// One load from the tag to the ad, on the load worker. In the page it runs again from its start
+// each time an answer it asked for comes, at the next step (a page cannot wait for a request).
 template <class Impl, class Ad>
-void LoadInto(const std::shared_ptr<VastAdNetwork::Core>& core, Format format, const std::string& unitId,
-              Ads::LoadCallback<Ad> done) {
-    core->loads.Post([weak = std::weak_ptr(core), raw = core.get(), format, unitId, done = std::move(done)] {
+struct LoadJob : std::enable_shared_from_this<LoadJob<Impl, Ad>> {
+    // Every run asks at most the chain's documents and one media file per ad: more runs than this
+    // mean a document that keeps changing its mind.
+    static constexpr int MaxRuns = 4 * MaxRequests;
+
+    std::weak_ptr<VastAdNetwork::Core> core;
+    // Runs only on the core's own load worker, which the core stops before it goes.
+    VastAdNetwork::Core* raw = nullptr;
+    Format format = Format::Interstitial;
+    std::string unitId;
+    Ads::LoadCallback<Ad> done;
+    LoadIo io;
+    int runs = 0;
+
+    void Run() {
+        VastAdNetwork::Core* c = raw;
         std::string why;
         int code = AdError::NoFill;
-        std::shared_ptr<const Loaded> data = raw->Load(format, unitId, why, code);
+        std::shared_ptr<const Loaded> data;
+        io.calls = 0;
+        io.errors.clear();
+        try {
+            data = c->Load(format, unitId, why, code, io);
+        } catch (const Unanswered& wait) {
+            io.errors.clear();
+            if (++runs < MaxRuns) return Ask(wait);
+            why = "the answer asked for too many requests";
+            code = AdError::NoFill;
+        }
+        for (auto& fire : io.errors) fire();
+        io.errors.clear();
         if (!data) {
             Engine::Log::Info("VAST: no " + std::string(ToString(format)) + " ad for " + unitId + ": " + why);
             if (done) done(nullptr, AdError(code, code == AdError::NoFill ? "No fill." : why, "vast"));
             return;
         }
-        auto ad = std::make_shared<Impl>(weak, std::move(data));
+        auto ad = std::make_shared<Impl>(core, std::move(data));
         if (done) done(ad, std::nullopt);
-    });
+    }
+
+    // The page's answer is kept, then the load runs again at the next step.
+    void Ask([[maybe_unused]] const Unanswered& wait) {
+#ifdef __EMSCRIPTEN__
+        auto self = this->shared_from_this();
+        auto again = [self] {
+            if (auto alive = self->core.lock()) alive->loads.Post([self] { self->Run(); });
+        };
+        if (wait.media)
+            Page::OpenMedia(wait.url, wait.limits.timeoutSeconds,
+                            [self, again, url = wait.url](Page::MediaResult r) {
+                                self->io.media[url] = std::move(r);
+                                again();
+                            });
+        else
+            Page::Get(wait.url, wait.limits, [self, again, url = wait.url](Fetched f) {
+                self->io.answers[url] = std::move(f);
+                again();
+            });
+#endif
+    }
+};
+
+template <class Impl, class Ad>
+void LoadInto(const std::shared_ptr<VastAdNetwork::Core>& core, Format format, const std::string& unitId,
+              Ads::LoadCallback<Ad> done) {
+    auto job = std::make_shared<LoadJob<Impl, Ad>>();
+    job->core = core;
+    job->raw = core.get();
+    job->format = format;
+    job->unitId = unitId;
+    job->done = std::move(done);
+#ifdef __EMSCRIPTEN__
+    job->io.replay = true;
+    job->io.values = core->Values();
+#endif
+    core->loads.Post([job] { job->Run(); });
 }
 
 }  // namespace
