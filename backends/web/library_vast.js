@@ -106,7 +106,31 @@ mergeInto(LibraryManager.library, {
       if (s.transform !== c.style.transform) s.transform = c.style.transform;
       return c;
     },
+    // A still image creative, loaded and decoded before the ad is offered.
+    openImage: function(id, url, timeoutMs) {
+      var img = new Image(), settled = false, timer = 0;
+      img.decoding = 'async';
+      img.alt = '';
+      img.style.cssText = 'position:absolute;object-fit:contain';
+      var e = {v: img, still: true, ready: false, failed: false, shown: false};
+      SCV.videos[id] = e;
+      var finish = function(code, why) {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        e.ready = code === 0;
+        var p = SCV.cstring(why);
+        Module['_sc_vast_media_ready'](id, code, p);
+        _free(p);
+      };
+      if (!SCV.web(url)) { setTimeout(function() { finish(401, 'not an http or https address'); }, 0); return; }
+      img.onload = function() { finish(0, ''); };
+      img.onerror = function() { finish(401, 'the image did not come or does not decode'); };
+      timer = setTimeout(function() { finish(402, 'timed out'); }, timeoutMs);
+      img.src = url;
+    },
     play: function(e) {
+      if (e.still) return;
       var v = e.v;
       v.muted = !SCV.soundAllowed();
       var p = v.play();
@@ -162,10 +186,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // Loads the file until its first picture can show: 0, or 401 (it did not come), 402 (too
-  // slow), 405 (it does not decode).
+  // slow), 405 (it does not decode). `still`: an image, in an <img>.
   sc_vast_media_open__deps: ['$SCV'],
-  sc_vast_media_open: function(id, urlPtr, timeoutMs) {
+  sc_vast_media_open: function(id, urlPtr, timeoutMs, still) {
     var url = UTF8ToString(urlPtr);
+    if (still) return SCV.openImage(id, url, timeoutMs);
     var v = document.createElement('video');
     v.muted = true;
     v.playsInline = true;
@@ -207,8 +232,9 @@ mergeInto(LibraryManager.library, {
     if (!e) return;
     delete SCV.videos[id];
     e.shown = false;
-    e.v.pause();
     if (e.v.parentNode) e.v.parentNode.removeChild(e.v);
+    if (e.still) { e.v.removeAttribute('src'); return; }
+    e.v.pause();
     e.v.removeAttribute('src');
     e.v.load();
   },
@@ -220,7 +246,7 @@ mergeInto(LibraryManager.library, {
     SCV.fitBox();
     e.shown = true;
     e.v.style.display = 'none';  // until the overlay says where
-    if (e.v.currentTime > 0) e.v.currentTime = 0;
+    if (!e.still && e.v.currentTime > 0) e.v.currentTime = 0;
     SCV.box.appendChild(e.v);
     SCV.play(e);
   },
@@ -230,7 +256,7 @@ mergeInto(LibraryManager.library, {
     var e = SCV.videos[id];
     if (!e) return;
     e.shown = false;
-    e.v.pause();
+    if (!e.still) e.v.pause();
     if (e.v.parentNode) e.v.parentNode.removeChild(e.v);
   },
 
@@ -252,7 +278,7 @@ mergeInto(LibraryManager.library, {
   sc_vast_video_pause__deps: ['$SCV'],
   sc_vast_video_pause: function(id, paused) {
     var e = SCV.videos[id];
-    if (!e || !e.shown) return;
+    if (!e || !e.shown || e.still) return;
     if (paused) e.v.pause();
     else SCV.play(e);
   },

@@ -236,6 +236,8 @@ struct Loaded {
     std::shared_ptr<Page::Media> pageMedia;  // loaded with the ad in a <video> of the page
 #endif
     std::optional<StaticResource> image;  // a static creative instead
+    bool imageFromCompanion = false;
+    std::shared_ptr<const std::string> imageBytes;  // downloaded with the ad
     std::string clickThrough;
     std::vector<std::string> clickTracking;
     std::vector<std::string> imageViews;  // a companion's creativeView trackers
@@ -262,6 +264,7 @@ struct Unanswered {
     std::string url;
     HttpLimits limits;
     bool media = false;
+    bool still = false;  // the media is an image
 };
 
 bool HasParam(const std::string& url, const std::string& name) {
@@ -465,6 +468,7 @@ struct VastAdNetwork::Core {
                     for (const Companion& comp : c.companions)
                         if (comp.image && !l->image) {
                             l->image = comp.image;
+                            l->imageFromCompanion = true;
                             l->clickThrough = comp.clickThrough;
                             l->clickTracking = comp.clickTracking;
                             l->imageViews = comp.creativeView;
@@ -506,7 +510,45 @@ struct VastAdNetwork::Core {
                 return l;
 #endif
             }
-            if (l->image) return l;
+            if (l->image) {
+                // The picture comes with the ad too. One that does not come or does not decode is
+                // the standard non-linear or companion error, and the next ad is tried.
+                const ErrorCode notFetched =
+                    l->imageFromCompanion ? ErrorCode::CompanionFetch : ErrorCode::NonLinearFetch;
+                const ErrorCode notShown =
+                    l->imageFromCompanion ? ErrorCode::CompanionUnsupported : ErrorCode::NonLinearUnsupported;
+                HttpLimits imageLimits;
+                {
+                    std::lock_guard lock(m);
+                    imageLimits = settings.mediaLimits;
+                }
+#ifdef __EMSCRIPTEN__
+                (void)notShown;  // the page's <img> does not tell a missing image from a broken one
+                auto ready = io.media.find(l->image->url);
+                if (ready == io.media.end()) throw Unanswered{l->image->url, imageLimits, true, true};
+                if (!ready->second.media) {
+                    LoadError(io, ad.errors, notFetched, l->image->url);
+                    why = "the image did not come (" + ready->second.why + ")";
+                    continue;
+                }
+                l->pageMedia = ready->second.media;
+                return l;
+#else
+                Fetched image = HttpGet(l->image->url, imageLimits);
+                if (!image.body) {
+                    LoadError(io, ad.errors, notFetched, l->image->url);
+                    why = "the image did not come (" + image.error + ")";
+                    continue;
+                }
+                if (std::string bad = ProbeVideo(*image.body); !bad.empty()) {
+                    LoadError(io, ad.errors, notShown, l->image->url);
+                    why = "the image does not decode (" + bad + ")";
+                    continue;
+                }
+                l->imageBytes = std::make_shared<const std::string>(std::move(*image.body));
+                return l;
+#endif
+            }
             if (hadLinear) {
                 LoadError(io, ad.errors, ErrorCode::MediaUnsupported);
                 why = "no media file this player can play (403)";
@@ -534,9 +576,10 @@ struct VastAdNetwork::Core {
 #ifdef __EMSCRIPTEN__
         if (data->pageMedia) s.video = Page::Play(data->pageMedia);
 #else
-        if (data->mediaBytes) {
+        // A still image is a picture that never moves: the same decoder shows it.
+        if (const auto& bytes = data->mediaBytes ? data->mediaBytes : data->imageBytes) {
             std::lock_guard lock(m);
-            s.video = OpenVideo(data->mediaBytes, settings.media.screenWidth, settings.media.screenHeight);
+            s.video = OpenVideo(bytes, settings.media.screenWidth, settings.media.screenHeight);
         }
 #endif
         s.paused = background.load();
@@ -1061,7 +1104,7 @@ struct LoadJob : std::enable_shared_from_this<LoadJob<Impl, Ad>> {
             if (auto alive = self->core.lock()) alive->loads.Post([self] { self->Run(); });
         };
         if (wait.media)
-            Page::OpenMedia(wait.url, wait.limits.timeoutSeconds,
+            Page::OpenMedia(wait.url, wait.limits.timeoutSeconds, wait.still,
                             [self, again, url = wait.url](Page::MediaResult r) {
                                 self->io.media[url] = std::move(r);
                                 again();

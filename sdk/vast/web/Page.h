@@ -25,14 +25,16 @@ void Ping(const std::string& url, const HttpLimits& limits);
 // with the last owner.
 class Media {
 public:
-    explicit Media(int handle) : _handle(handle) {}
+    Media(int handle, bool still) : _handle(handle), _still(still) {}
     ~Media();
     Media(const Media&) = delete;
     Media& operator=(const Media&) = delete;
     int Handle() const { return _handle; }
+    bool Still() const { return _still; }  // an image, not a video
 
 private:
     int _handle;
+    bool _still;
 };
 
 struct MediaResult {
@@ -40,12 +42,14 @@ struct MediaResult {
     ErrorCode error = ErrorCode::None;
     std::string why;
 };
-// Loads `url` into a <video> until it can play: 401 when it does not come, 402 after
-// `timeoutSeconds`, 405 when the browser cannot decode it. `done` runs later, once.
-void OpenMedia(const std::string& url, double timeoutSeconds, std::function<void(MediaResult)> done);
+// Loads `url` into a <video> until it can play (an <img> for a `still` image): 401 when it does
+// not come (or an image does not decode), 402 after `timeoutSeconds`, 405 when the browser cannot
+// decode a video. `done` runs later, once.
+void OpenMedia(const std::string& url, double timeoutSeconds, bool still,
+               std::function<void(MediaResult)> done);
 // The media types this browser plays, of the ones VAST serves ("video/mp4", "video/webm").
 std::vector<std::string> PlayableTypes();
-// Shows the loaded file over the canvas and plays it, silent until sound is allowed.
+// Shows the loaded file over the canvas and plays it (a video silent until sound is allowed).
 std::unique_ptr<VideoDecoder> Play(std::shared_ptr<Media> media);
 
 }  // namespace Sdk::Vast::Page

@@ -10,7 +10,7 @@
 extern "C" {
 void sc_vast_fetch(int id, const char* url, double timeoutMs, double maxBytes);
 void sc_vast_ping(const char* url, double timeoutMs);
-void sc_vast_media_open(int id, const char* url, double timeoutMs);
+void sc_vast_media_open(int id, const char* url, double timeoutMs, int still);
 void sc_vast_media_release(int id);
 int sc_vast_media_types();
 }
@@ -21,7 +21,7 @@ namespace {
 std::mutex tableLock;
 int nextId = 1;
 std::map<int, std::function<void(Fetched)>> fetches;
-std::map<int, std::function<void(MediaResult)>> media;
+std::map<int, std::pair<bool, std::function<void(MediaResult)>>> media;  // still, done
 
 }  // namespace
 
@@ -41,14 +41,15 @@ void Ping(const std::string& url, const HttpLimits& limits) {
 
 Media::~Media() { sc_vast_media_release(_handle); }
 
-void OpenMedia(const std::string& url, double timeoutSeconds, std::function<void(MediaResult)> done) {
+void OpenMedia(const std::string& url, double timeoutSeconds, bool still,
+               std::function<void(MediaResult)> done) {
     int id;
     {
         std::lock_guard lock(tableLock);
         id = nextId++;
-        media[id] = std::move(done);
+        media[id] = {still, std::move(done)};
     }
-    sc_vast_media_open(id, url.c_str(), timeoutSeconds * 1000);
+    sc_vast_media_open(id, url.c_str(), timeoutSeconds * 1000, still ? 1 : 0);
 }
 
 std::vector<std::string> PlayableTypes() {
@@ -85,16 +86,18 @@ EMSCRIPTEN_KEEPALIVE void sc_vast_fetched(int id, const char* body, int length, 
 // `code`: 0 ready, else the VAST error code (401, 402, 405).
 EMSCRIPTEN_KEEPALIVE void sc_vast_media_ready(int id, int code, const char* why) {
     std::function<void(Sdk::Vast::Page::MediaResult)> done;
+    bool still = false;
     {
         std::lock_guard lock(Sdk::Vast::Page::tableLock);
         auto it = Sdk::Vast::Page::media.find(id);
         if (it == Sdk::Vast::Page::media.end()) return;
-        done = std::move(it->second);
+        still = it->second.first;
+        done = std::move(it->second.second);
         Sdk::Vast::Page::media.erase(it);
     }
     Sdk::Vast::Page::MediaResult r;
     if (code == 0) {
-        r.media = std::make_shared<Sdk::Vast::Page::Media>(id);
+        r.media = std::make_shared<Sdk::Vast::Page::Media>(id, still);
     } else {
         r.error = static_cast<Sdk::Vast::ErrorCode>(code);
         r.why = why ? why : "";

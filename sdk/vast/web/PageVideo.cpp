@@ -27,6 +27,7 @@ public:
     VideoFrame FrameAt(double) override { return {}; }  // the page draws it, not the canvas
     void SetPaused(bool paused) override { sc_vast_video_pause(_media->Handle(), paused ? 1 : 0); }
     std::optional<double> Clock() override {
+        if (_media->Still()) return std::nullopt;  // a still image: the network times it
         Refresh();
         return _state[0];
     }

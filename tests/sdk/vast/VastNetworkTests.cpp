@@ -236,6 +236,16 @@ TEST_F(VastNetworkTest, InterstitialsCloseAfterThreeSecondsAndAStillImageServesO
         a.ad->OnAdClicked += [&] { ++clicks; };
         a.ad->Show();
         net->Advance(0);
+        if (tag == std::string("/vast/nonlinear-4.0.xml")) {
+            // The still image itself shows, in place of the ad's title.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (net->State().videoWidth == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                net->Advance(0);
+            }
+            EXPECT_EQ(net->State().videoWidth, 300);
+            EXPECT_EQ(net->State().videoHeight, 250);
+        }
         net->Advance(2.9);
         EXPECT_FALSE(net->State().closeVisible);
         EXPECT_FALSE(net->TapClose());
@@ -255,6 +265,37 @@ TEST_F(VastNetworkTest, InterstitialsCloseAfterThreeSecondsAndAStillImageServesO
     Answer<Ads::RewardedAd> r;
     Load(*net, r);
     EXPECT_FALSE(r.ad);
+    // The picture comes with the ad: one that does not come or does not decode is its kind's
+    // standard error, and no fill.
+    const struct {
+        const char* kind;
+        const char* image;
+        const char* hit;
+    } stills[] = {{"NonLinear", "/media/missing.png", "s-error?code=502"},
+                  {"NonLinear", "/media/broken.mp4", "s-error?code=503"},
+                  {"Companion", "/media/missing.png", "s-error?code=603"}};
+    for (const auto& c : stills) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.image);
+        TestAdServer fresh(Folder);
+        const std::string kind = c.kind;
+        const std::string resource =
+            "<" + kind + " width=\"300\" height=\"250\"><StaticResource creativeType=\"image/png\">" +
+            fresh.Url(c.image) + "</StaticResource></" + kind + ">";
+        fresh.Route(
+            "/vast/still.xml",
+            "<VAST version=\"4.0\"><Ad id=\"s\"><InLine><AdSystem>T</AdSystem><AdTitle>T</AdTitle><Error>" +
+                fresh.Url("/track/s-error?code=[ERRORCODE]") + "</Error><Creatives><Creative><" + kind +
+                "Ads>" + resource + "</" + kind + "Ads></Creative></Creatives></InLine></Ad></VAST>");
+        auto still =
+            std::make_shared<VastAdNetwork>(VastSettings{.interstitialTag = fresh.Url("/vast/still.xml")});
+        Answer<Ads::InterstitialAd> i;
+        Load(*still, i);
+        EXPECT_FALSE(i.ad);
+        fresh.WaitForHits(1, 2);
+        std::vector<std::string> hits = fresh.Hits();
+        for (auto& h : hits) h = h.substr(0, h.find("&asset"));
+        EXPECT_EQ(hits, std::vector<std::string>{c.hit});
+    }
 }
 
 TEST_F(VastNetworkTest, TheCreativeComesWithTheAdAndItsPicturesDecodeWhileItPlays) {
