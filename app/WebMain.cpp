@@ -18,6 +18,7 @@
 #include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
+#include "app/GameVersion.h"
 #include "app/Registration.h"
 #include "backends/web/WebPlatform.h"
 #include "backends/web/WebSaveStore.h"
@@ -274,6 +275,7 @@ void StartStep(void* arg) {
 }
 
 int main() {
+    Engine::Application::SetVersion(GameVersion);
     const PageOptions options = ReadPageOptions();
     const std::uint64_t seed = options.seedGiven ? options.seed
                                                  : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^

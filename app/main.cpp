@@ -11,6 +11,7 @@
 #include "app/AdServices.h"
 #include "app/Automation.h"
 #include "app/AutomationProbe.h"
+#include "app/GameVersion.h"
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SdlPlatform.h"
@@ -42,6 +43,7 @@ std::string DefaultAssets() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::Application::SetVersion(GameVersion);
     CLI::App cli{"Streamer Career: live a streamer's career, day by day."};
     bool headless = false;
     std::uint64_t seed = 0;

@@ -5,11 +5,6 @@
 
 namespace Engine {
 
-const std::string& Application::Version() {
-    static const std::string v = SC_VERSION;
-    return v;
-}
-
 bool Application::IsValidUrl(std::string_view url) {
     auto starts = [&](std::string_view p) { return url.size() > p.size() && url.substr(0, p.size()) == p; };
     if (!starts("http://") && !starts("https://")) return false;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -9,7 +10,10 @@ namespace Engine {
 // The application as the game sees it: version, frame rate, outside links, focus.
 class Application {
 public:
-    static const std::string& Version();     // the build's version string
+    // The game's own version, as the game sets it at start (empty until then). The runtime and
+    // the library only report it: the library's own version is another number.
+    static const std::string& Version() { return _version; }
+    static void SetVersion(std::string version) { _version = std::move(version); }
     static inline int targetFrameRate = -1;  // -1: the platform's default
     // The device's language as the platform reports it (a locale such as "es_ES.UTF-8" or
     // "ru-RU"); empty when it does not say. A first start speaks it where the game can.
@@ -33,6 +37,7 @@ public:
     static void Reset();
 
 private:
+    static inline std::string _version;
     static inline bool _focused = true;
     static inline bool _quitRequested = false;
     static inline int _nextToken = 1;

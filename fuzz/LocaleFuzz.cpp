@@ -8,8 +8,8 @@
 
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
-#include "lib/localization/LocaleTable.h"
 #include "lib/localization/LocalizationManager.h"
+#include "lib/localization/internal/LocaleTable.h"
 
 using namespace KestovaLib::Scripts::Localization;
 

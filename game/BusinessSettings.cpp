@@ -6,12 +6,12 @@
 
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
-#include "game/ActionLog.h"
 #include "game/DayPlanner.h"
 #include "game/GameMath.h"
 #include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
+#include "game/Purchase.h"
 #include "game/SavedKeys.h"
 #include "game/TapFeedback.h"
 
@@ -23,10 +23,10 @@ const std::string kOutOfStock = "business.out_of_stock";
 }  // namespace
 
 void BusinessSettings::Start() {
-    BusinessBalance = SavedKeys::LoadInt("BusinessBalance");
-    CupOwned = SavedKeys::LoadInt("CupOwned");
-    HatOwned = SavedKeys::LoadInt("HatOwned");
-    ClothingOwned = SavedKeys::LoadInt("ClothingOwned");
+    BusinessBalance = SavedKeys::LoadInt(SavedKeys::BusinessBalance);
+    CupOwned = SavedKeys::LoadInt(SavedKeys::CupOwned);
+    HatOwned = SavedKeys::LoadInt(SavedKeys::HatOwned);
+    ClothingOwned = SavedKeys::LoadInt(SavedKeys::ClothingOwned);
 }
 
 void BusinessSettings::NextDayBusiness() {
@@ -35,10 +35,10 @@ void BusinessSettings::NextDayBusiness() {
     if (HatOwned == 1) BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(1000, 6000));
     if (ClothingOwned == 1)
         BusinessBalance = GameMath::Add(BusinessBalance, Engine::Random::Range(5000, 20000));
-    PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
-    PlayerPrefs::SetInt("CupOwned", CupOwned);
-    PlayerPrefs::SetInt("HatOwned", HatOwned);
-    PlayerPrefs::SetInt("ClothingOwned", ClothingOwned);
+    PlayerPrefs::SetInt(SavedKeys::BusinessBalance, BusinessBalance);
+    PlayerPrefs::SetInt(SavedKeys::CupOwned, CupOwned);
+    PlayerPrefs::SetInt(SavedKeys::HatOwned, HatOwned);
+    PlayerPrefs::SetInt(SavedKeys::ClothingOwned, ClothingOwned);
 }
 
 void BusinessSettings::GetMoney() {
@@ -53,7 +53,7 @@ void BusinessSettings::GetMoney() {
     CareerStats::Earn(MoneySource::Business, paid);
     BusinessBalance = GameMath::Add(BusinessBalance, -paid);
     // The takings are paid once: the emptied balance is kept with the money it became.
-    PlayerPrefs::SetInt("BusinessBalance", BusinessBalance);
+    PlayerPrefs::SetInt(SavedKeys::BusinessBalance, BusinessBalance);
     Main::SaveProgress();
 }
 
@@ -73,18 +73,13 @@ void BusinessSettings::BuyStaff(int SelectedStuff) {
         default:
             return;
     }
-    if (Main::Money >= price) {
-        Main::Money = GameMath::Add(Main::Money, -price);
-        CareerStats::Spend(price);
+    // The business is kept with the money it cost, not only at the next day step.
+    Purchase::Buy(price, [flag] {
         *flag = 1;
-        // The business is kept with the money it cost.
-        PlayerPrefs::SetInt("CupOwned", CupOwned);
-        PlayerPrefs::SetInt("HatOwned", HatOwned);
-        PlayerPrefs::SetInt("ClothingOwned", ClothingOwned);
-        Main::SaveProgress();
-    } else {
-        ActionLog::Code = 2;
-    }
+        PlayerPrefs::SetInt(SavedKeys::CupOwned, CupOwned);
+        PlayerPrefs::SetInt(SavedKeys::HatOwned, HatOwned);
+        PlayerPrefs::SetInt(SavedKeys::ClothingOwned, ClothingOwned);
+    });
 }
 
 void BusinessSettings::Update() {

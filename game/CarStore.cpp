@@ -1,20 +1,17 @@
 #include "game/CarStore.h"
-#include "game/CareerStats.h"
 
 #include "engine/PrefStore.h"
-#include "game/ActionLog.h"
-#include "game/GameMath.h"
-#include "game/Main.h"
+#include "game/Purchase.h"
 #include "game/SavedKeys.h"
 
 const std::array<CarStore::Car, CarStore::kCars>& CarStore::Cars() {
-    static const std::array<Car, kCars> cars = {{{&Mitsubi, "Mitsubi"},
-                                                 {&Suparu, "Suparu"},
-                                                 {&BNW, "BNW"},
-                                                 {&Luxus, "Luxus"},
-                                                 {&Tesle, "Tesle"},
-                                                 {&RollRoyale, "RollRoyale"},
-                                                 {&Lamborginza, "Lamborginza"}}};
+    static const std::array<Car, kCars> cars = {{{&Mitsubi, SavedKeys::Mitsubi},
+                                                 {&Suparu, SavedKeys::Suparu},
+                                                 {&BNW, SavedKeys::BNW},
+                                                 {&Luxus, SavedKeys::Luxus},
+                                                 {&Tesle, SavedKeys::Tesle},
+                                                 {&RollRoyale, SavedKeys::RollRoyale},
+                                                 {&Lamborginza, SavedKeys::Lamborginza}}};
     return cars;
 }
 
@@ -26,18 +23,17 @@ void CarStore::BuyCar(int SelectedCar) {
     // A control that names no car of the price list buys nothing and says nothing.
     if (SelectedCar < 0 || static_cast<std::size_t>(SelectedCar) >= CarPrice.size()) return;
     const std::int32_t price = CarPrice[static_cast<std::size_t>(SelectedCar)];
-    if (Main::Money < price) {
-        ActionLog::Code = 2;
+    // A price beyond the seven cars is asked for but buys nothing.
+    if (static_cast<std::size_t>(SelectedCar) >= kCars) {
+        Purchase::CanPay(price);
         return;
     }
     // The owned flag is not looked at: an owned car's button is hidden.
-    if (static_cast<std::size_t>(SelectedCar) >= kCars) return;
     const Car& car = Cars()[static_cast<std::size_t>(SelectedCar)];
-    *car.flag = 1;
-    Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
-    CareerStats::Spend(price);
-    Engine::PlayerPrefs::SetInt(car.key, 1);
-    Main::SaveProgress();  // the car and its price land in the store together
+    Purchase::Buy(price, [&car] {
+        *car.flag = 1;
+        Engine::PlayerPrefs::SetInt(car.key, 1);
+    });
 }
 
 void CarStore::Update() {

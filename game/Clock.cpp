@@ -10,7 +10,7 @@
 
 void Clock::Start() {
     // A continued game goes on at the time it was saved; a new day starts at 08:00.
-    const std::int32_t saved = SavedKeys::LoadInt("Clock", -1);
+    const std::int32_t saved = SavedKeys::LoadInt(SavedKeys::Clock, -1);
     if (saved >= 0) {
         Hours = saved / 60;
         Minutes = static_cast<float>(saved % 60);

@@ -45,12 +45,13 @@ struct Goal {
 
 void DayPlanner::Start() {
     // A game saved before the days were counted goes on at day 1.
-    Day = SavedKeys::LoadInt(DayKey, 1);
+    Day = SavedKeys::LoadInt(SavedKeys::Day, 1);
     if (Day < 1) Day = 1;
     // The hint belongs to a new career's first day: a game already under way never sees it, even
     // one saved before the days were counted.
-    const bool hintSeen = SavedKeys::LoadInt(HintKey) == 1;
-    const bool newCareer = !Engine::PlayerPrefs::HasKey("SaveCheck") && !Engine::PlayerPrefs::HasKey("Money");
+    const bool hintSeen = SavedKeys::LoadInt(SavedKeys::FirstDayHintSeen) == 1;
+    const bool newCareer =
+        !Engine::PlayerPrefs::HasKey(SavedKeys::SaveCheck) && !Engine::PlayerPrefs::HasKey(SavedKeys::Money);
     SetActive(FirstDayHint, !hintSeen && Day == 1 && newCareer);
     _jobMoney = _jobRating = _otherMoney = 0;
     SetActive(MorningCard, false);
@@ -100,7 +101,7 @@ void DayPlanner::CountIncome(std::int64_t amount) { _otherMoney = GameMath::Add(
 void DayPlanner::NewDay() {
     CountFood();  // the night's meal, taken by the day step a moment ago
     Day = GameMath::Add(Day, 1);
-    Engine::PlayerPrefs::SetInt(DayKey, Day);
+    Engine::PlayerPrefs::SetInt(SavedKeys::Day, Day);
     FillMorningCard();
     SetActive(MorningCard, true);
     if (FirstDayHint && FirstDayHint->ActiveSelf()) DismissHint();  // shown for one day only
@@ -159,7 +160,7 @@ void DayPlanner::CloseMorningCard() { SetActive(MorningCard, false); }
 void DayPlanner::DismissHint() {
     if (!FirstDayHint || !FirstDayHint->ActiveSelf()) return;  // once seen, nothing more to save
     SetActive(FirstDayHint, false);
-    Engine::PlayerPrefs::SetInt(HintKey, 1);
+    Engine::PlayerPrefs::SetInt(SavedKeys::FirstDayHintSeen, 1);
 }
 
 void DayPlanner::Describe(Engine::TypeInfo<DayPlanner>& t) {

@@ -19,8 +19,6 @@ class TouchEventsListener;
 class DayPlanner : public Engine::MonoBehaviour {
 public:
     static inline std::int32_t Day = 0;  // 1 on the first day; saved under "Day"
-    static constexpr const char* DayKey = "Day";
-    static constexpr const char* HintKey = "FirstDayHintSeen";
 
     Engine::Text* _day = nullptr;  // "Day 3" on the HUD
     Engine::GameObject* MorningCard = nullptr;

@@ -9,7 +9,7 @@
 #include "game/Main.h"
 #include "game/SavedKeys.h"
 
-void Feedback::Start() { FeedbackCheck = SavedKeys::LoadInt("FeedbackCheck"); }
+void Feedback::Start() { FeedbackCheck = SavedKeys::LoadInt(SavedKeys::FeedbackCheck); }
 
 void Feedback::OpenPhone(int _menu) {
     if (_menu != 0 && _menu != 1) return;
@@ -25,7 +25,7 @@ void Feedback::GiveAFeedback() {
     CareerStats::Earn(MoneySource::Rewards, static_cast<std::int64_t>(Main::Money) - before);
     // Saved at once, so the offer never comes back in this game.
     FeedbackCheck = 1;
-    Engine::PlayerPrefs::SetInt("FeedbackCheck", 1);
+    Engine::PlayerPrefs::SetInt(SavedKeys::FeedbackCheck, 1);
     Main::SaveProgress();  // the reward is kept with the flag that says it was taken
     Engine::Application::OpenURL(GameSettings::Get().gamePageUrl);
 }

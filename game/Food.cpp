@@ -1,19 +1,18 @@
 #include "game/Food.h"
-#include "game/CareerStats.h"
 
 #include "game/GameMath.h"
 #include "game/Main.h"
+#include "game/Purchase.h"
 
 void Food::BuyFood(int FoodPack) {
     // A control that names no pack of both lists buys nothing.
     if (FoodPack < 0) return;
     const auto i = static_cast<std::size_t>(FoodPack);
     if (i >= FoodPrice.size() || i >= EatPlus.size()) return;
-    // No money check: the money may go below zero. Food beyond 100 is cut by the main scene.
-    Main::Food = GameMath::Add(Main::Food, EatPlus[i]);
-    Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(FoodPrice[i]));
-    CareerStats::Spend(FoodPrice[i]);
-    Main::SaveProgress();  // the meal and its price land in the store together
+    // Sold on credit: the money may go below zero. Food beyond 100 is cut by the main scene.
+    const std::int32_t points = EatPlus[i];
+    Purchase::Buy(
+        FoodPrice[i], [points] { Main::Food = GameMath::Add(Main::Food, points); }, Purchase::Terms::Credit);
 }
 
 void Food::Describe(Engine::TypeInfo<Food>& t) {

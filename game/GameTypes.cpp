@@ -11,7 +11,6 @@
 #include "game/SaveNotice.h"
 #include "game/SpokenText.h"
 #include "game/UpdateNotice.h"
-#include "lib/ads/AdsManager.h"
 
 void RegisterGameTypes() {
     using Engine::TypeRegistry;
@@ -24,8 +23,6 @@ void RegisterGameTypes() {
     TypeRegistry::Register<SaveNotice>("SaveNotice");
     TypeRegistry::Register<UpdateNotice>("UpdateNotice");
     TypeRegistry::Register<SpokenText>("SpokenText");
-    // The ads library's components, which the game's scenes carry.
-    KestovaLib::Ads::RegisterAdsTypes();
     TypeRegistry::Register<Admob>("Admob");
     RegisterStreamingTypes();
     RegisterEconomyTypes();

@@ -17,17 +17,18 @@ using Engine::PlayerPrefs;
 
 void Main::Start() {
     Difficult = SavedKeys::LoadDifficulty();
-    Money = SavedKeys::LoadInt("Money", 1000);
+    Money = SavedKeys::LoadInt(SavedKeys::Money, 1000);
     // A continued day goes on where it was saved; a save made before these keys existed starts
     // the day fresh, as it always did.
-    Energy = static_cast<float>(SavedKeys::LoadInt("Energy", 100));
+    Energy = static_cast<float>(SavedKeys::LoadInt(SavedKeys::Energy, 100));
     Coins = 30;
-    Food = SavedKeys::LoadInt("Food", 100);
-    Followers = SavedKeys::LoadInt("Followers", 0);
+    Food = SavedKeys::LoadInt(SavedKeys::Food, 100);
+    Followers = SavedKeys::LoadInt(SavedKeys::Followers, 0);
     // A career continued before its first Save has its name only where the new game put it.
-    ChanelName = PlayerPrefs::HasKey("ChanelName")    ? PlayerPrefs::GetString("ChanelName")
-                 : PlayerPrefs::HasKey("ProfileName") ? PlayerPrefs::GetString("ProfileName")
-                                                      : MainMenuSettings::ProfileName;
+    ChanelName = PlayerPrefs::HasKey(SavedKeys::ChanelName) ? PlayerPrefs::GetString(SavedKeys::ChanelName)
+                 : PlayerPrefs::HasKey(SavedKeys::ProfileName)
+                     ? PlayerPrefs::GetString(SavedKeys::ProfileName)
+                     : MainMenuSettings::ProfileName;
     Engine::Application::targetFrameRate = 300;
     _current = this;
     _clock = GetComponent<Clock>();
@@ -56,28 +57,29 @@ void Main::Update() {
 }
 
 void Main::Save() {
-    PlayerPrefs::SetInt("Money", Money);
-    PlayerPrefs::SetInt("Followers", Followers);
-    PlayerPrefs::SetString("ChanelName", ChanelName);
-    PlayerPrefs::SetInt("Difficult", Difficult);
+    PlayerPrefs::SetInt(SavedKeys::Money, Money);
+    PlayerPrefs::SetInt(SavedKeys::Followers, Followers);
+    PlayerPrefs::SetString(SavedKeys::ChanelName, ChanelName);
+    PlayerPrefs::SetInt(SavedKeys::Difficult, Difficult);
     SaveProgress();
 }
 
 void Main::SaveProgress() {
-    PlayerPrefs::SetInt("Money", Money);
-    PlayerPrefs::SetInt("Followers", Followers);
-    PlayerPrefs::SetInt("Food", std::clamp(Food, 0, 100));
+    PlayerPrefs::SetInt(SavedKeys::Money, Money);
+    PlayerPrefs::SetInt(SavedKeys::Followers, Followers);
+    PlayerPrefs::SetInt(SavedKeys::Food, std::clamp(Food, 0, 100));
     // A night's sleep always ends at full energy, so a save made while asleep keeps the morning.
     const Main* main = _current.Get();
     const float energy = main && main->IsAsleep() ? 100.0f : std::clamp(Energy, 0.0f, 100.0f);
-    PlayerPrefs::SetInt("Energy", static_cast<std::int32_t>(std::lround(energy)));
-    if (main && main->_clock) PlayerPrefs::SetInt("Clock", main->_clock->MinuteOfDay());
+    PlayerPrefs::SetInt(SavedKeys::Energy, static_cast<std::int32_t>(std::lround(energy)));
+    if (main && main->_clock) PlayerPrefs::SetInt(SavedKeys::Clock, main->_clock->MinuteOfDay());
     // The first action that keeps anything makes the career one that Continue brings back, and
     // one that a new game asks before replacing.
-    if (!PlayerPrefs::HasKey("ChanelName")) PlayerPrefs::SetString("ChanelName", ChanelName);
-    PlayerPrefs::SetInt("Difficult", Difficult);
+    if (!PlayerPrefs::HasKey(SavedKeys::ChanelName))
+        PlayerPrefs::SetString(SavedKeys::ChanelName, ChanelName);
+    PlayerPrefs::SetInt(SavedKeys::Difficult, Difficult);
     MainMenuSettings::SaveCheck = 1;
-    PlayerPrefs::SetInt("SaveCheck", 1);
+    PlayerPrefs::SetInt(SavedKeys::SaveCheck, 1);
 }
 
 void Main::NextDay() {

@@ -13,7 +13,8 @@ void MainMenuSettings::Start() {
     DifficultLevel = 1;
     Sound = 1;
     // A career kept by an older build before its first Save still has its money in the store.
-    SaveCheck = SavedKeys::LoadInt("SaveCheck") != 0 || PlayerPrefs::HasKey("Money") ? 1 : 0;
+    SaveCheck =
+        SavedKeys::LoadInt(SavedKeys::SaveCheck) != 0 || PlayerPrefs::HasKey(SavedKeys::Money) ? 1 : 0;
     if (OpenNewGameOnStart == 1) {
         OpenNewGameOnStart = 0;
         StartNewGame1();
@@ -121,7 +122,7 @@ void MainMenuSettings::BeginNewGame() {
     const std::string language = LocalizationManager::CurrentLanguage();
     PlayerPrefs::DeleteAll();
     if (!language.empty()) PlayerPrefs::SetString(LocalizationManager::LanguagePrefKey, language);
-    PlayerPrefs::SetString("ProfileName", ProfileName);
+    PlayerPrefs::SetString(SavedKeys::ProfileName, ProfileName);
     SaveCheck = 0;
     Engine::SceneManager::LoadScene(_newGameScene);
 }
@@ -129,7 +130,7 @@ void MainMenuSettings::BeginNewGame() {
 void MainMenuSettings::ContinueTheGame() {
     // A continued game keeps the difficulty it was saved with: the main scene copies the menu's
     // selection into the difficulty in force every frame.
-    if (PlayerPrefs::HasKey("Difficult")) DifficultLevel = SavedKeys::LoadDifficulty();
+    if (PlayerPrefs::HasKey(SavedKeys::Difficult)) DifficultLevel = SavedKeys::LoadDifficulty();
     Engine::SceneManager::LoadScene(1);
 }
 

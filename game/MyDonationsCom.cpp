@@ -37,9 +37,9 @@ const std::string kStreams = "donations.streams_prefix";
 }  // namespace
 
 void MyDonationsCom::Start() {
-    Balance = SavedKeys::LoadInt("Balance");
-    MoneyEarned = SavedKeys::LoadInt("MoneyEarned");
-    Streams = SavedKeys::LoadInt("Streams");
+    Balance = SavedKeys::LoadInt(SavedKeys::Balance);
+    MoneyEarned = SavedKeys::LoadInt(SavedKeys::MoneyEarned);
+    Streams = SavedKeys::LoadInt(SavedKeys::Streams);
 }
 
 void MyDonationsCom::Update() {
@@ -65,9 +65,9 @@ void MyDonationsCom::Stream() {
     Balance = GameMath::Add(Balance, d);
     MoneyEarned = GameMath::Add(MoneyEarned, d);
     Streams = GameMath::Add(Streams, 1);
-    PlayerPrefs::SetInt("Balance", Balance);
-    PlayerPrefs::SetInt("MoneyEarned", MoneyEarned);
-    PlayerPrefs::SetInt("Streams", Streams);
+    PlayerPrefs::SetInt(SavedKeys::Balance, Balance);
+    PlayerPrefs::SetInt(SavedKeys::MoneyEarned, MoneyEarned);
+    PlayerPrefs::SetInt(SavedKeys::Streams, Streams);
 }
 
 void MyDonationsCom::GetMoney() {
@@ -90,7 +90,7 @@ void MyDonationsCom::GetMoney() {
         CareerStats::Earn(MoneySource::Donations, payout);
         Balance = 0;
     }
-    PlayerPrefs::SetInt("Balance", Balance);
+    PlayerPrefs::SetInt(SavedKeys::Balance, Balance);
     Main::SaveProgress();  // the emptied balance and the money it became land together
 }
 

@@ -13,7 +13,7 @@
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
 
-void OnlineJob::Start() { Rating = SavedKeys::LoadInt("Rating"); }
+void OnlineJob::Start() { Rating = SavedKeys::LoadInt(SavedKeys::Rating); }
 
 // The first job lifts the rating to 36 at most; the second takes it on to 100; the third pays the
 // most and leaves it alone.
@@ -34,7 +34,7 @@ void OnlineJob::Work(const Job& job) {
     const std::int32_t ratingBefore = Rating;
     if (Rating <= job.raisesUpTo) Rating = GameMath::Add(Rating, 1);
     DayPlanner::CountJob(job.pay, Rating - ratingBefore);
-    Engine::PlayerPrefs::SetInt("Rating", Rating);
+    Engine::PlayerPrefs::SetInt(SavedKeys::Rating, Rating);
     Main::SaveProgress();  // the pay, the food and energy spent and the rating land together
 }
 

@@ -1,10 +1,9 @@
 #include "game/Promotion.h"
-#include "game/CareerStats.h"
 
 #include "engine/Random.h"
-#include "game/ActionLog.h"
 #include "game/GameMath.h"
 #include "game/Main.h"
+#include "game/Purchase.h"
 
 namespace {
 // New followers per pack: at least the first, less than the second.
@@ -16,16 +15,11 @@ void Promotion::Promote(int PackNumber) {
     // A control that names no pack of the price list buys nothing and says nothing.
     if (PackNumber < 0 || static_cast<std::size_t>(PackNumber) >= PromotionPrice.size()) return;
     const auto i = static_cast<std::size_t>(PackNumber);
-    const std::int32_t price = PromotionPrice[i];
-    if (Main::Money < price) {
-        ActionLog::Code = 2;
-        return;
-    }
-    if (i < kPacks)
-        Main::Followers = GameMath::Add(Main::Followers, Engine::Random::Range(kGain[i][0], kGain[i][1]));
-    Main::Money = GameMath::Add(Main::Money, -static_cast<std::int64_t>(price));
-    CareerStats::Spend(price);
-    Main::SaveProgress();  // the followers and their price land in the store together
+    // A price beyond the four packs is taken and brings no one.
+    Purchase::Buy(PromotionPrice[i], [i] {
+        if (i < kPacks)
+            Main::Followers = GameMath::Add(Main::Followers, Engine::Random::Range(kGain[i][0], kGain[i][1]));
+    });
 }
 
 void Promotion::Describe(Engine::TypeInfo<Promotion>& t) {

@@ -1,13 +1,10 @@
 #include "game/SkinChanger.h"
-#include "game/CareerStats.h"
 
 #include "engine/PrefStore.h"
-#include "game/ActionLog.h"
-#include "game/GameMath.h"
-#include "game/Main.h"
+#include "game/Purchase.h"
 #include "game/SavedKeys.h"
 
-void SkinChanger::Start() { CurrentSkin = SavedKeys::LoadInt("CurrentSkin"); }
+void SkinChanger::Start() { CurrentSkin = SavedKeys::LoadInt(SavedKeys::CurrentSkin); }
 
 void SkinChanger::Buy(int SkinNumber) {
     std::int32_t price = 0;
@@ -19,15 +16,10 @@ void SkinChanger::Buy(int SkinNumber) {
         return;
     // The outfit worn is already on: nothing to buy. Changing to the other one costs its price.
     if (SkinNumber == CurrentSkin) return;
-    if (Main::Money >= price) {
-        Main::Money = GameMath::Add(Main::Money, -price);
-        CareerStats::Spend(price);
+    Purchase::Buy(price, [SkinNumber] {
         CurrentSkin = SkinNumber;
-        Engine::PlayerPrefs::SetInt("CurrentSkin", CurrentSkin);
-        Main::SaveProgress();  // the outfit and its price land in the store together
-    } else {
-        ActionLog::Code = 2;
-    }
+        Engine::PlayerPrefs::SetInt(SavedKeys::CurrentSkin, CurrentSkin);
+    });
 }
 
 void SkinChanger::Update() {

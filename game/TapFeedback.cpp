@@ -63,7 +63,8 @@ void TapFeedback::Update() {
     const float dt = Engine::Time::DeltaTime();
     Step(_money, dt);
     Step(_rating, dt);
-    if (_noteAge >= 0 && (_noteAge += dt) >= NoteSeconds) {
+    // A note left by this frame's tap has been up for no time yet.
+    if (_noteAge >= 0 && _noteFrame != Engine::Time::FrameCount() && (_noteAge += dt) >= NoteSeconds) {
         if (Note) Note->SetActive(false);
         _noteAge = -1;
     }
@@ -71,11 +72,10 @@ void TapFeedback::Update() {
     if (Main::Money != _lastMoney) {
         const long long change = static_cast<long long>(Main::Money) - _lastMoney;
         _lastMoney = Main::Money;
+        // Money that leaves says nothing here: the shop that took it leaves its own note.
         if (change > 0) {
             NumberFormat::Buffer buf;
             Launch(_money, _moneyFloater, "+" + std::string(NumberFormat::FittedDollars(change, buf)));
-        } else {
-            ShowNoteKey("feedback.bought");  // money leaves only for something bought
         }
     }
     if (OnlineJob::Rating != _lastRating) {

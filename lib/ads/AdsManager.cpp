@@ -11,12 +11,13 @@
 #include "lib/ads/GlobalBannerAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
 #include "lib/ads/RewardedAdManager.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
 
 using Engine::Log;
 
-AdsManager::AdsManager() = default;
+AdsManager::AdsManager() : _inbox(MainThreadInbox::Make()) {}
 AdsManager::~AdsManager() = default;
 
 void AdsManager::Initialize() {

@@ -10,7 +10,6 @@
 #include "engine/TypeRegistry.h"
 #include "lib/ads/AdTypes.h"
 #include "lib/ads/AdsConfig.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "lib/utils/Event.h"
 #include "lib/utils/ReactiveProperty.h"
 #include "sdk/ads/AdNetwork.h"
@@ -18,6 +17,7 @@
 namespace KestovaLib::Ads {
 
 class AppOpenAdManager;
+class MainThreadInbox;
 class InterstitialAdManager;
 class RewardedAdManager;
 class GlobalBannerAdManager;
@@ -107,7 +107,7 @@ private:
     std::uint64_t _rewardedRequest = 0;
 
     // Where the network's completions and app-state reports wait for the frame update.
-    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+    std::shared_ptr<MainThreadInbox> _inbox;
     std::uint64_t _appStateToken = 0;
     std::weak_ptr<Sdk::Ads::AdNetwork> _subscribedNetwork;
     bool _subscribedToNullNetwork = false;

@@ -5,13 +5,21 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "lib/ads/internal/LoadBackoff.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
 
 using Engine::Log;
 
 AppOpenAdManager::AppOpenAdManager(std::string appOpenAdUnitId)
-    : _appOpenAdUnitId(std::move(appOpenAdUnitId)) {}
+    : _appOpenAdUnitId(std::move(appOpenAdUnitId)),
+      _backoff(std::make_unique<LoadBackoff>()),
+      _inbox(MainThreadInbox::Make()) {}
+
+AppOpenAdManager::~AppOpenAdManager() = default;
+
+int AppOpenAdManager::LoadFailures() const { return _backoff->Failures(); }
 
 bool AppOpenAdManager::IsAdAvailable() const {
     return ad != nullptr && Engine::Time::UtcNowMs() - loadTime < FreshForMs;
@@ -31,14 +39,14 @@ void AppOpenAdManager::LoadAppOpenAd() {
                     Log::Info(
                         fmt::format("Failed to load the ad. (reason: {})", error ? error->GetMessage() : ""));
                     // A failed load waits before the next one instead of asking again every frame.
-                    _backoff.Failed(Engine::Time::RealtimeSinceStartup());
+                    _backoff->Failed(Engine::Time::RealtimeSinceStartup());
                     return;
                 }
                 ad = std::move(loaded);
                 Log::Info("App open ad loaded");
                 loadTime = Engine::Time::UtcNowMs();
                 _isLoading = false;
-                _backoff.Succeeded();
+                _backoff->Succeeded();
             });
         });
 }
@@ -97,7 +105,7 @@ void AppOpenAdManager::HandleUpdate() {
     }
     if (!IsAdAvailable() && !_isLoading) {
         const double now = Engine::Time::RealtimeSinceStartup();
-        if (_backoff.Waiting() && !_backoff.Due(now)) return;
+        if (_backoff->Waiting() && !_backoff->Due(now)) return;
         LoadAppOpenAd();
     }
 }

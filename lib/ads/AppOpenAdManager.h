@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "lib/ads/LoadBackoff.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace KestovaLib::Ads {
+
+class LoadBackoff;
+class MainThreadInbox;
 
 // Keeps one app-open ad at hand, fresh for four hours, and shows it when the ads manager asks
 // (a short while after each return to the foreground). Owned by the ads manager, which runs its
@@ -18,6 +19,7 @@ public:
     static constexpr std::int64_t FreshForMs = 4LL * 60 * 60 * 1000;
 
     explicit AppOpenAdManager(std::string appOpenAdUnitId);
+    ~AppOpenAdManager();
 
     bool IsAdAvailable() const;
     void LoadAppOpenAd();
@@ -34,7 +36,7 @@ public:
 
     bool IsShowingAd() const { return isShowingAd; }
     bool IsLoading() const { return _isLoading; }
-    const LoadBackoff& Backoff() const { return _backoff; }
+    int LoadFailures() const;  // failed loads in a row, since the last that filled
 
 private:
     std::string _appOpenAdUnitId;
@@ -44,8 +46,8 @@ private:
     std::function<void()> _closeCallback;
     bool _shouldFireCallback = false;
     bool _isLoading = false;
-    LoadBackoff _backoff;
-    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+    std::unique_ptr<LoadBackoff> _backoff;
+    std::shared_ptr<MainThreadInbox> _inbox;
 };
 
 }  // namespace KestovaLib::Ads

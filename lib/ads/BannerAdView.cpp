@@ -1,9 +1,13 @@
 #include "lib/ads/BannerAdView.h"
 
 #include "lib/ads/AdsManager.h"
-#include "lib/ads/BannerLoading.h"
+#include "lib/ads/internal/BannerLoading.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
+
+BannerAdView::BannerAdView() : _inbox(MainThreadInbox::Make()) {}
+BannerAdView::~BannerAdView() = default;
 
 void BannerAdView::Describe(Engine::TypeInfo<BannerAdView>& t) {
     t.Field("_adPosition", &BannerAdView::_adPosition).Field("_fullWidth", &BannerAdView::_fullWidth);

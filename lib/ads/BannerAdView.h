@@ -3,16 +3,20 @@
 
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace KestovaLib::Ads {
+
+class MainThreadInbox;
 
 // A banner that lives on a screen of the game: loaded each time the component is enabled (once
 // the ads manager is ready), destroyed each time it is disabled. Where it sits and whether it
 // spans the screen are scene data.
 class BannerAdView : public Engine::MonoBehaviour {
 public:
+    BannerAdView();
+    ~BannerAdView() override;
+
     Sdk::Ads::AdPosition _adPosition = Sdk::Ads::AdPosition::Bottom;
     bool _fullWidth = true;
 
@@ -32,7 +36,7 @@ private:
 
     std::shared_ptr<Sdk::Ads::BannerView> _bannerView;
     bool _bannerDestroyed = false;
-    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+    std::shared_ptr<MainThreadInbox> _inbox;
 };
 
 }  // namespace KestovaLib::Ads

@@ -3,8 +3,14 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Scripts {
+
+ConsentManager::ConsentManager() : _inbox(Ads::MainThreadInbox::Make()) {}
+ConsentManager::~ConsentManager() = default;
+
+void ConsentManager::Update() { _inbox->Drain(); }
 
 using Engine::Log;
 

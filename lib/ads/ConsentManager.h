@@ -4,8 +4,11 @@
 
 #include "engine/MonoBehaviour.h"
 #include "engine/TypeRegistry.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "sdk/consent/ConsentService.h"
+
+namespace KestovaLib::Ads {
+class MainThreadInbox;
+}
 
 namespace KestovaLib::Scripts {
 
@@ -14,6 +17,9 @@ namespace KestovaLib::Scripts {
 // required. It works on its own: the ads manager neither waits for it nor is called by it.
 class ConsentManager : public Engine::MonoBehaviour {
 public:
+    ConsentManager();
+    ~ConsentManager() override;
+
     void RequestGoogleConsent();
     void OnConsentInfoUpdated(const std::optional<Sdk::Consent::FormError>& error);
     void LoadConsentForm();
@@ -30,7 +36,7 @@ public:
 
 protected:
     void Start() override { RequestGoogleConsent(); }
-    void Update() override { _inbox->Drain(); }
+    void Update() override;
     void OnDestroy() override { SetFormShowing(false); }
 
 private:
@@ -44,7 +50,7 @@ private:
     bool _formShowing = false;
     static inline int _formsShowing = 0;
     // The service completes on its own thread; the completions wait here for the frame update.
-    std::shared_ptr<Ads::MainThreadInbox> _inbox = Ads::MainThreadInbox::Make();
+    std::shared_ptr<Ads::MainThreadInbox> _inbox;
 };
 
 }  // namespace KestovaLib::Scripts

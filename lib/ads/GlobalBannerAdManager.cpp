@@ -4,9 +4,15 @@
 
 #include "engine/Log.h"
 #include "lib/ads/AdsManager.h"
-#include "lib/ads/BannerLoading.h"
+#include "lib/ads/internal/BannerLoading.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
+
+GlobalBannerAdManager::GlobalBannerAdManager() : _inbox(MainThreadInbox::Make()) {}
+GlobalBannerAdManager::~GlobalBannerAdManager() = default;
+
+void GlobalBannerAdManager::HandleUpdate() { _inbox->Drain(); }
 
 using Engine::Log;
 

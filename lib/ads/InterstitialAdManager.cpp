@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "lib/ads/AdTypes.h"
+#include "lib/ads/internal/LoadBackoff.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
 
@@ -14,10 +16,17 @@ namespace {
 float Now() { return static_cast<float>(Engine::Time::RealtimeSinceStartup()); }
 }  // namespace
 
-InterstitialAdManager::InterstitialAdManager(std::string adUnitId) : _adUnitId(std::move(adUnitId)) {
+InterstitialAdManager::InterstitialAdManager(std::string adUnitId)
+    : _adUnitId(std::move(adUnitId)),
+      _backoff(std::make_unique<LoadBackoff>()),
+      _inbox(MainThreadInbox::Make()) {
     _lastInterstitialTime = -INTERSTITIALS_PERIOD;
     LoadAd();
 }
+
+InterstitialAdManager::~InterstitialAdManager() = default;
+
+int InterstitialAdManager::LoadFailures() const { return _backoff->Failures(); }
 
 void InterstitialAdManager::LoadAd() {
     if (_status == Status::Loading) return;
@@ -42,14 +51,14 @@ void InterstitialAdManager::ADLoadCallback(std::shared_ptr<Sdk::Ads::Interstitia
                    (error ? error->ToString() : std::string()));
         // Without a retry one network hiccup would leave the game without interstitials for the
         // whole run; the waits grow so that a dead network is not asked every frame.
-        _backoff.Failed(Engine::Time::RealtimeSinceStartup());
+        _backoff->Failed(Engine::Time::RealtimeSinceStartup());
         return;
     }
     auto info = ad->GetResponseInfo();
     Log::Info("Interstitial ad loaded with response : " + (info ? info->ToString() : std::string()));
     _interstitialAd = std::move(ad);
     _status = Status::Ready;
-    _backoff.Succeeded();
+    _backoff->Succeeded();
 }
 
 void InterstitialAdManager::ShowAd(std::function<void()> closeCallback) {
@@ -108,7 +117,7 @@ void InterstitialAdManager::HandleUpdate() {
         LoadAd();
         return;
     }
-    if (_status == Status::None && _backoff.Due(Engine::Time::RealtimeSinceStartup())) LoadAd();
+    if (_status == Status::None && _backoff->Due(Engine::Time::RealtimeSinceStartup())) LoadAd();
     // A loaded ad that the network no longer lets show (expired) is replaced by a fresh one.
     if (_status == Status::Ready && _interstitialAd && !_interstitialAd->CanShowAd()) {
         _status = Status::None;

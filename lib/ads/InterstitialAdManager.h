@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "lib/ads/LoadBackoff.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace KestovaLib::Ads {
+
+class LoadBackoff;
+class MainThreadInbox;
 
 // Keeps one interstitial loaded, shows it at most once a minute and loads the next after each
 // showing. Owned by the ads manager, which runs its frame step.
@@ -18,6 +19,7 @@ public:
     static constexpr float INTERSTITIALS_PERIOD = 60.0f;
 
     explicit InterstitialAdManager(std::string adUnitId);
+    ~InterstitialAdManager();
 
     void ShowAd(std::function<void()> closeCallback);
     // Once per frame, on the main thread: acts on what the network reported since the last frame.
@@ -25,7 +27,7 @@ public:
     bool CheckIsReady() const { return _status == Status::Ready; }
 
     Status GetStatus() const { return _status; }
-    const LoadBackoff& Backoff() const { return _backoff; }
+    int LoadFailures() const;  // failed loads in a row, since the last that filled
 
 private:
     void LoadAd();
@@ -37,8 +39,8 @@ private:
     float _lastInterstitialTime = -INTERSTITIALS_PERIOD;
     Status _status = Status::None;
     std::function<void()> _closeCallback;
-    LoadBackoff _backoff;
-    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+    std::unique_ptr<LoadBackoff> _backoff;
+    std::shared_ptr<MainThreadInbox> _inbox;
 };
 
 }  // namespace KestovaLib::Ads

@@ -4,15 +4,23 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "lib/ads/internal/LoadBackoff.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 
 namespace KestovaLib::Ads {
 
 using Engine::Log;
 
 RewardedAdManager::RewardedAdManager(std::string rewardedADUnitID)
-    : _rewardedADUnitID(std::move(rewardedADUnitID)) {
+    : _rewardedADUnitID(std::move(rewardedADUnitID)),
+      _backoff(std::make_unique<LoadBackoff>()),
+      _inbox(MainThreadInbox::Make()) {
     LoadRewardedAd([] {});
 }
+
+RewardedAdManager::~RewardedAdManager() = default;
+
+int RewardedAdManager::LoadFailures() const { return _backoff->Failures(); }
 
 bool RewardedAdManager::CheckIsReady() const { return _rewardedAd && _rewardedAd->CanShowAd(); }
 
@@ -40,13 +48,13 @@ void RewardedAdManager::LoadRewardedAd(std::function<void()> onLoaded) {
                                (error ? error->ToString() : std::string()));
                     // Tried again after a growing wait, so one failed load does not leave the
                     // reward control dead for the rest of the run.
-                    _backoff.Failed(Engine::Time::RealtimeSinceStartup());
+                    _backoff->Failed(Engine::Time::RealtimeSinceStartup());
                     return;
                 }
                 auto info = ad->GetResponseInfo();
                 Log::Info("Rewarded ad loaded with response : " + (info ? info->ToString() : std::string()));
                 _rewardedAd = std::move(ad);
-                _backoff.Succeeded();
+                _backoff->Succeeded();
                 if (onLoaded) onLoaded();
             });
         });
@@ -115,7 +123,7 @@ void RewardedAdManager::HandleUpdate() {
     _inbox->Drain();
     if (_loading || _showing) return;
     if (!_rewardedAd) {
-        if (_backoff.Due(Engine::Time::RealtimeSinceStartup())) LoadRewardedAd(nullptr);
+        if (_backoff->Due(Engine::Time::RealtimeSinceStartup())) LoadRewardedAd(nullptr);
         return;
     }
     // An ad the network no longer lets show (it expired while the player was away) is replaced,

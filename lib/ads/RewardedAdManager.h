@@ -5,11 +5,12 @@
 #include <string>
 
 #include "lib/ads/AdTypes.h"
-#include "lib/ads/LoadBackoff.h"
-#include "lib/ads/MainThreadInbox.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace KestovaLib::Ads {
+
+class LoadBackoff;
+class MainThreadInbox;
 
 // Keeps one rewarded ad loaded, shows it on request and reports how it ended; loads a fresh ad
 // after every showing. Owned by the ads manager, which runs its frame step.
@@ -18,13 +19,14 @@ public:
     using ResultCallback = std::function<void(RewardedAdStatus)>;
 
     explicit RewardedAdManager(std::string rewardedADUnitID);
+    ~RewardedAdManager();
 
     void ShowRewardedAd(ResultCallback callback);
     bool CheckIsReady() const;
     // Once per frame, on the main thread: acts on what the network reported since the last frame.
     void HandleUpdate();
 
-    const LoadBackoff& Backoff() const { return _backoff; }
+    int LoadFailures() const;  // failed loads in a row, since the last that filled
     bool IsLoading() const { return _loading; }
 
 private:
@@ -44,8 +46,8 @@ private:
     std::uint64_t _loadSerial = 0;  // completions of an older load than the latest are dropped
     bool _loading = false;
     bool _showing = false;  // from the show until its close or failure to open
-    LoadBackoff _backoff;
-    std::shared_ptr<MainThreadInbox> _inbox = MainThreadInbox::Make();
+    std::unique_ptr<LoadBackoff> _backoff;
+    std::shared_ptr<MainThreadInbox> _inbox;
 };
 
 }  // namespace KestovaLib::Ads

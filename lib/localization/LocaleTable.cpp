@@ -1,4 +1,4 @@
-#include "lib/localization/LocaleTable.h"
+#include "lib/localization/internal/LocaleTable.h"
 
 #include <fmt/format.h>
 

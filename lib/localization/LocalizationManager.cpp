@@ -8,7 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "lib/localization/LocaleTable.h"
+#include "lib/localization/internal/LocaleTable.h"
 
 namespace KestovaLib::Scripts::Localization {
 

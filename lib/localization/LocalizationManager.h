@@ -89,14 +89,14 @@ public:
 
     // The live list, not a copy.
     std::vector<std::string>& GetLanguages() { return _availableLanguages; }
+    const std::vector<std::string>& GetLanguages() const { return _availableLanguages; }
+    // The locale table as the template gave it, with the rows AddLocale appended.
+    const std::vector<LocaleData>& Locales() const { return _locales; }
     void AddLocale(std::string locale, std::string engText);
 
     // Every static back to its program-start state (tests, which start many games in one process).
     static void ResetStatics();
     static void Describe(Engine::TypeInfo<LocalizationManager>& t);
-
-    std::vector<std::string> _availableLanguages;
-    std::vector<LocaleData> _locales;
 
     // The composite format on its own: {index[,alignment]} placeholders, {{ and }} for braces.
     // `key` only names the text in the error line of a broken placeholder.
@@ -105,6 +105,10 @@ public:
 
 private:
     std::string ResolveExisting(const std::string& key) const;
+
+    // The template's data: the offered languages in order, and the table.
+    std::vector<std::string> _availableLanguages;
+    std::vector<LocaleData> _locales;
     static void BuildDictionary(const LocalizationManager& from, std::size_t index);
 
     // Key -> text in the current language, and the keys in table order. Absent until the first

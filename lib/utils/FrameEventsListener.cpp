@@ -1,6 +1,7 @@
 #include "lib/utils/FrameEventsListener.h"
 
 #include "engine/Runtime.h"
+#include "engine/TypeRegistry.h"
 
 namespace KestovaLib::Utils {
 
@@ -12,5 +13,7 @@ FrameEventsListener* FrameEventsListener::Create(const std::string& name) {
 }
 
 void FrameEventsListener::Update() { OnUpdate.Invoke(); }
+
+void RegisterUtilsTypes() { Engine::TypeRegistry::Register<FrameEventsListener>("FrameEventsListener"); }
 
 }  // namespace KestovaLib::Utils

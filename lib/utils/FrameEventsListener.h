@@ -20,4 +20,7 @@ protected:
     void Update() override;
 };
 
+// Makes the utilities' component known to scene and template files.
+void RegisterUtilsTypes();
+
 }  // namespace KestovaLib::Utils

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/sim/BuiltInLayouts.h"
 
 namespace Sdk::Sim {
 
@@ -91,15 +92,16 @@ void OverlayKit::Hook::DispatchInput() {
 
 void OverlayKit::Attach(Engine::Runtime& runtime, const std::string& assetsDir) {
     Detach();
-    const std::string dir = (assetsDir.empty() ? runtime.AssetsDir() : assetsDir) + "/ads/";
+    // The network's own layouts, unless the game's folder brings one of its own.
     auto read = [&](const char* name) {
-        const std::string path = dir + name;
-        if (!std::filesystem::exists(path))
-            throw Engine::DataError(path + ": missing (the ad network's layouts)");
-        Engine::Json layout = Engine::SceneLoader::ParseFile(path);
+        const std::string path = assetsDir.empty() ? std::string() : assetsDir + "/ads/" + name;
+        const bool own = !path.empty() && std::filesystem::exists(path);
+        const std::string source = own ? path : std::string("built-in ") + name;
+        Engine::Json layout = own ? Engine::SceneLoader::ParseFile(path)
+                                  : Engine::SceneLoader::ParseText(BuiltInLayout(name), source);
         // Every object and field now, as the scenes are checked: not at the first ad on screen.
         Engine::Scene staging(-1, "staging");
-        Engine::SceneLoader::Build(layout, path, staging);
+        Engine::SceneLoader::Build(layout, source, staging);
         return layout;
     };
     _canvasLayout = read("AdCanvas.json");

@@ -1,7 +1,8 @@
 #pragma once
 // What the simulated services draw over the game, on a canvas of their own above every other:
 // the full-screen ad, the banners and the consent form. Main thread only. The layouts are scene
-// files under assets/ads/; the services fill in the house ad's texts, colour and icon.
+// files: the network's own (BuiltInLayouts.h), or those of the same name under <assets>/ads/ when
+// it is given a folder that has them; the services fill in the house ad's texts, colour and icon.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,7 @@ public:
     OverlayKit();
     ~OverlayKit();
 
+    // `assetsDir` empty: the built-in layouts only. Bad data in a layout throws Engine::DataError.
     void Attach(Engine::Runtime& runtime, const std::string& assetsDir);
     void Detach();
     bool Attached() const { return _runtime != nullptr; }

@@ -377,6 +377,62 @@ TEST(PromotionTest, EachPackBringsFollowersFromItsRange) {
     EXPECT_EQ(ActionLog::Code, 0);
 }
 
+// Every shop sells by the same rule: what was bought and the money it cost are in the store at
+// once, and the note says "Bought"; too little money says so and leaves the store as it was. Food
+// alone is sold on credit.
+TEST(PurchaseTest, EveryShopKeepsTheSaleWithItsMoneyAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* key;  // the shop's own saved key, or null
+        int (*price)(Game&);
+        void (*buy)(Game&);
+        bool credit;
+    };
+    const Case cases[] = {
+        {"car", "Luxus", [](Game& g) { return g.Get<CarStore>("Cars").CarPrice[3]; },
+         [](Game& g) { g.Get<CarStore>("Cars").BuyCar(3); }, false},
+        {"business", "HatOwned", [](Game&) { return BusinessSettings::HatPrice; },
+         [](Game& g) { g.Get<BusinessSettings>("Business").BuyStaff(2); }, false},
+        {"outfit", "CurrentSkin", [](Game&) { return SkinChanger::Skin2Price; },
+         [](Game& g) { g.Get<SkinChanger>("Skins").Buy(2); }, false},
+        {"promotion", nullptr, [](Game& g) { return g.Get<Promotion>("Promotion").PromotionPrice[2]; },
+         [](Game& g) { g.Get<Promotion>("Promotion").Promote(2); }, false},
+        {"food", nullptr, [](Game& g) { return g.Get<Food>("Food").FoodPrice[1]; },
+         [](Game& g) { g.Get<Food>("Food").BuyFood(1); }, true},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        const int price = c.price(g);
+        auto note = [&g] { return g.W().Find("FeedbackNote").ActiveSelf(); };
+
+        Main::Money = price - 1;
+        ActionLog::Code = 0;
+        c.buy(g);
+        if (!c.credit) {
+            EXPECT_EQ(ActionLog::Code, 2) << c.what;
+            EXPECT_EQ(Main::Money, price - 1) << c.what;
+            EXPECT_FALSE(PlayerPrefs::HasKey("Money")) << c.what << ": a refusal saved the money";
+            if (c.key) {
+                EXPECT_FALSE(PlayerPrefs::HasKey(c.key)) << c.what;
+            }
+            EXPECT_FALSE(note()) << c.what;
+            Main::Money = price;
+            c.buy(g);
+        }
+        EXPECT_EQ(ActionLog::Code, 0) << c.what;
+        EXPECT_EQ(Main::Money, c.credit ? -1 : 0) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetInt("Money"), Main::Money)
+            << c.what << ": the price was not saved with the sale";
+        EXPECT_EQ(PlayerPrefs::GetInt("Followers"), Main::Followers) << c.what;
+        EXPECT_EQ(PlayerPrefs::GetInt("Food"), std::min(Main::Food, 100)) << c.what;
+        if (c.key) {
+            EXPECT_GE(PlayerPrefs::GetInt(c.key), 1) << c.what;
+        }
+        EXPECT_TRUE(note()) << c.what;
+        EXPECT_EQ(g.Label("FeedbackNoteText"), "Bought") << c.what;
+    }
+}
+
 TEST(RichListTest, ThePlayersRowIsKeptCurrent) {
     Game g;
     struct Case {

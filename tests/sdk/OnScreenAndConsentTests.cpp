@@ -26,16 +26,18 @@ namespace {
 
 // A game with the network drawing on it; the service clock follows the frames.
 struct Screen {
-    World world{R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
-        "children":[{"name":"GameButton","rect":{"stretch":true},"components":[{"type":"Image"},{"type":"Button"}]}]}]})",
-                ":memory:", SC_ASSETS_DIR};
+    World world;
     std::shared_ptr<SimulatedAdNetwork> net;
-    explicit Screen(CallbackThread thread = CallbackThread::Main) {
+    explicit Screen(CallbackThread thread = CallbackThread::Main, std::string assetsDir = SC_ASSETS_DIR,
+                    std::string gameAssetsDir = SC_ASSETS_DIR)
+        : world(R"({"objects":[{"name":"Canvas","rect":{"stretch":true},"components":[{"type":"Canvas"}],
+        "children":[{"name":"GameButton","rect":{"stretch":true},"components":[{"type":"Image"},{"type":"Button"}]}]}]})",
+                ":memory:", std::move(gameAssetsDir)) {
         SimulatedAdSettings s;
         s.thread = thread;
         s.syncWorker = true;  // as the headless program runs it
         s.latencyMin = s.latencyMax = 0.25;
-        s.assetsDir = SC_ASSETS_DIR;
+        s.assetsDir = std::move(assetsDir);
         net = std::make_shared<SimulatedAdNetwork>(s);
         net->Attach(world.Rt());
         world.RunFrames(1);
@@ -85,6 +87,40 @@ TEST(AdsOnScreen, ARewardedAdCountsDownOverTheGameAndClosesOnItsButton) {
     EXPECT_TRUE(rewarded);
     s.Tap("AdCloseButton");
     EXPECT_EQ(s.Find("AdOverlay"), nullptr);
+}
+
+// Another game on the network: without a folder of its own it gets the network's layouts (not
+// the layouts of whatever game the runtime runs); a folder with one layout replaces that one only.
+TEST(AdsOnScreen, TheNetworkDrawsItsOwnLayoutsUnlessTheGameBringsOne) {
+    Engine::Testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/ads");
+    std::ofstream(dir.Path() + "/ads/FullScreenAd.json") << R"({"objects": [
+        {"name": "AdOverlay", "rect": {"stretch": true}, "components": [{"type": "Image"}], "children": [
+          {"name": "StudioMark", "rect": {"stretch": true}},
+          {"name": "AdCloseButton", "rect": {"stretch": true}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]})";
+    struct Case {
+        std::string networkFolder, gameFolder;
+        bool studioLayout;
+    } cases[] = {{"", dir.Path(), false}, {dir.Path(), SC_ASSETS_DIR, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.networkFolder);
+        Screen s(CallbackThread::Main, c.networkFolder, c.gameFolder);
+        std::shared_ptr<InterstitialAd> ad;
+        s.net->LoadInterstitialAd(SimulatedAdNetwork::TestInterstitialUnit, {},
+                                  [&](auto a, auto) { ad = a; });
+        s.world.RunSeconds(0.5f);
+        ASSERT_TRUE(ad);
+        ad->Show();
+        s.world.RunSeconds(3.1f);
+        ASSERT_TRUE(s.Find("AdOverlay"));
+        EXPECT_EQ(s.Find("StudioMark") != nullptr, c.studioLayout);
+        EXPECT_EQ(s.Find("AdTestLabel") != nullptr, !c.studioLayout);
+        if (!c.studioLayout) {
+            EXPECT_EQ(s.TextOf("AdTestLabel"), "Test ad");
+        }
+        s.Tap("AdCloseButton");
+        EXPECT_EQ(s.Find("AdOverlay"), nullptr);
+    }
 }
 
 TEST(AdsOnScreen, AnAppOpenAdContinuesToTheGameAndAClickOpensItsAddress) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "lib/ads/AdsConfig.h"
 #include "lib/ads/AppOpenAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
@@ -25,6 +26,8 @@ int Count(const Log::Capture& log, const std::string& prefix) {
 
 TEST_F(AdsTest, ASecondInitializeDoesNothing) {
     Log::Capture log;
+    // The version is the game's own, not one the library was built with.
+    Engine::Application::SetVersion("4.2.7");
     AdsManager::Initialize();
     AdsManager::Initialize();
     AdsManager& m = AdsManager::Instance();
@@ -36,6 +39,7 @@ TEST_F(AdsTest, ASecondInitializeDoesNothing) {
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(net->initializeCalls, 1);
     EXPECT_EQ(Count(log, "app version: "), 1);
+    EXPECT_EQ(Count(log, "app version: 4.2.7"), 1);
     EXPECT_TRUE(AdsManager::Initialized());
     // One subscription to the app-state notifier: one line per report.
     net->NotifyAppState(Sdk::Ads::AppState::Background);

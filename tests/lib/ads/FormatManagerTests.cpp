@@ -7,8 +7,8 @@
 
 #include "lib/ads/AppOpenAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
-#include "lib/ads/LoadBackoff.h"
 #include "lib/ads/RewardedAdManager.h"
+#include "lib/ads/internal/LoadBackoff.h"
 #include "tests/lib/ads/AdsFixture.h"
 
 using namespace KestovaLib::Ads;
@@ -103,7 +103,7 @@ TEST_F(FormatTest, AFailedInterstitialLoadIsTriedAgainAfterGrowingWaits) {
     net->interstitial.fill = true;
     Frame(m, 700, 0.1f);
     EXPECT_TRUE(m.CheckIsReady());
-    EXPECT_EQ(m.Backoff().Failures(), 0);
+    EXPECT_EQ(m.LoadFailures(), 0);
 }
 
 TEST_F(FormatTest, RewardedBeforeItsFirstLoadFailsAtOnce) {

@@ -10,9 +10,9 @@
 #include "engine/ui/StyledText.h"
 #include "engine/ui/Text.h"
 #include "lib/localization/LocaleResolverForText.h"
-#include "lib/localization/LocaleTable.h"
 #include "lib/localization/LocalizationManager.h"
 #include "lib/localization/LocalizationTypes.h"
+#include "lib/localization/internal/LocaleTable.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/World.h"
 
@@ -179,10 +179,7 @@ TEST_F(LocalizationTest, ResolveByEnumerationAndByFormat) {
         {"{0", "{0", true},
         {"lone } brace", "lone } brace", true},
     };
-    for (const auto& c : cases) {
-        manager.AddLocale("fmt", c.text);
-        manager._locales.back().Key = std::string("fmt") + c.text;
-    }
+    for (const auto& c : cases) manager.AddLocale(std::string("fmt") + c.text, c.text);
     LocalizationManager::SetCurrentLanguage("English");
     for (const auto& c : cases) {
         Log::Capture log;
@@ -329,7 +326,7 @@ TEST(ShippedTable, TheGamesTemplateLoadsWithEveryTextInThreeLanguages) {
     RegisterLocalizationTypes();
     auto& manager = LocalizationManager::Instance();
     EXPECT_EQ(manager.GetLanguages(), (std::vector<std::string>{"English", "Spanish", "Russian"}));
-    for (const auto& row : manager._locales)
+    for (const auto& row : manager.Locales())
         for (const auto& text : row.LocalesByLanguages) EXPECT_FALSE(text.empty()) << row.Key;
     LocalizationManager::ResetStatics();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "lib/ads/MainThreadInbox.h"
+#include "lib/ads/internal/MainThreadInbox.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace KestovaLib::Ads {
