@@ -1,25 +1,26 @@
 #pragma once
 // The ad networks and consent service of this program: the simulated network (assets/ads/network.json)
-// and the VAST network for the formats assets/ads/vast.json gives it, installed
-// behind the library's seam for the whole run, fed the platform's foreground and
-// background, and following the game's language. Lives inside the runtime's lifetime.
+// and the VAST network for the formats assets/ads/vast.json gives it, set up with
+// the library's ad services (installed behind its seam for the whole run, fed the platform's
+// foreground and background, following the game's language). Lives inside the runtime's lifetime.
 
 #include <memory>
 #include <string>
 
 #include "engine/Runtime.h"
+#include "lib/ads/AdServices.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/vast/NetworkSwitch.h"
 #include "sdk/vast/VastAdNetwork.h"
 
-class AdServices : private Engine::FrameHook {
+class AdServices {
 public:
     // `seed`: the run's seed (a run with the same seed repeats); `headless`: the frame waits for the
     // worker's answers, so that a headless run repeats frame for frame.
     AdServices(Engine::Runtime& runtime, const std::string& assetsDir, const std::string& prefsPath,
                std::uint64_t seed, bool headless);
-    ~AdServices() override;
+    ~AdServices();
 
     Sdk::Ads::SimulatedAdNetwork& Network() { return *_network; }
     Sdk::Consent::SimulatedConsentService& Consent() { return *_consent; }
@@ -28,14 +29,12 @@ public:
     Sdk::Vast::NetworkSwitch& Switch() { return *_switch; }
 
 private:
-    void EndOfFrame() override;  // follows the game's language
+    void HandOnPrivacy();  // the consent answer, as the standard signal, wherever it goes
 
-    Engine::Runtime& _runtime;
     std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> _network;
     std::shared_ptr<Sdk::Consent::SimulatedConsentService> _consent;
     std::shared_ptr<Sdk::Vast::VastAdNetwork> _vast;
     std::shared_ptr<Sdk::Vast::NetworkSwitch> _switch;
-    int _focusToken = 0;
-    std::string _language;
+    std::unique_ptr<KestovaLib::Ads::AdServices> _services;
     std::uint64_t _privacyGeneration = 0;  // the consent signal the VAST network was last given
 };

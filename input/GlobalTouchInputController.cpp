@@ -82,6 +82,7 @@ void GlobalTouchInputController::Update() {
         } else if (n == 2) {
             StartPinch();
             _isPinching = true;
+            _swipeCandidate = false;  // a drag that a pinch interrupted swipes no more
         }
 
         if (!_isPinching) {
@@ -90,6 +91,7 @@ void GlobalTouchInputController::Update() {
                 if (n >= 1) {
                     _isDragging = true;
                     _dragStartPos = TouchWrapper::PositionAt(0);
+                    _swipeCandidate = false;
                     DragStart(_dragStartPos, false);
                     restarted = true;
                 }
@@ -102,6 +104,7 @@ void GlobalTouchInputController::Update() {
                 if (_isDragging && n == 0) {
                     _isDragging = false;
                     DragStop(_lastFinger0DownPos);
+                    Swipe(_lastFinger0DownPos);
                 }
             }
 
@@ -150,6 +153,9 @@ void GlobalTouchInputController::HoldTest() {
     // Anchored where the finger was last frame; the way there from the touch-down point is eased in
     // by the correction offset so that the dragged thing does not jump.
     _dragStartOffset = _lastFinger0DownPos - _dragStartPos;
+    // A finger held still first is a long tap, not a swipe.
+    _swipeCandidate = moved && !isLongTap;
+    _swipeFrom = _dragStartPos;
     _dragStartPos = _lastFinger0DownPos;
     _isDragging = true;
     DragStart(_dragStartPos, isLongTap);
@@ -188,6 +194,20 @@ void GlobalTouchInputController::DragStop(Vector3 pos) {
         OnDragStop.Invoke(pos, momentum);
     }
     _dragFinalMomentumVector.clear();
+}
+
+void GlobalTouchInputController::Swipe(Vector3 to) {
+    if (!_swipeCandidate) return;
+    _swipeCandidate = false;
+    if (!OnSwipe.HasSubscribers()) return;
+    const float dx = to.x - _swipeFrom.x, dy = to.y - _swipeFrom.y;
+    const bool sideways = std::fabs(dx) >= std::fabs(dy);
+    const float way = sideways ? PerPixels(std::fabs(dx), Engine::Screen::Width())
+                               : PerPixels(std::fabs(dy), Engine::Screen::Height());
+    if (way <= 0 || way < swipeDistanceThresholdRelative) return;
+    const SwipeDirection direction = sideways ? (dx < 0 ? SwipeDirection::Left : SwipeDirection::Right)
+                                              : (dy < 0 ? SwipeDirection::Down : SwipeDirection::Up);
+    OnSwipe.Invoke(direction, _swipeFrom, to);
 }
 
 void GlobalTouchInputController::Click() {
@@ -318,6 +338,7 @@ void GlobalTouchInputController::Describe(Engine::TypeInfo<GlobalTouchInputContr
         .Field("tiltHorizontalDotThreshold", &C::tiltHorizontalDotThreshold)
         .Field("dragStartDistanceThresholdRelative", &C::dragStartDistanceThresholdRelative)
         .Field("longTapStartsDrag", &C::longTapStartsDrag)
+        .Field("swipeDistanceThresholdRelative", &C::swipeDistanceThresholdRelative)
         .Field("IsInputOnLockedArea", &C::IsInputOnLockedArea)
         .Operation("OnEventTriggerPointerDown", static_cast<void (C::*)()>(&C::OnEventTriggerPointerDown));
 }

@@ -13,7 +13,7 @@
 namespace Game::Scripts::Utils {
 
 // Turns the fingers on the screen into gestures: finger down and up, clicks (double and long),
-// long-tap progress, drags with a release momentum, and two-finger pinches. One per scene is
+// long-tap progress, drags with a release momentum, swipes, and two-finger pinches. One per scene is
 // enough; whoever wants gestures subscribes to its events through Instance().
 class GlobalTouchInputController : public Engine::MonoBehaviour {
 public:
@@ -42,6 +42,10 @@ public:
     using InputLongTapProgress = KestovaLib::Utils::Callback<float>;
     using InputClickDelegate = KestovaLib::Utils::Callback<Vector3, bool, bool>;
 
+    // Which way a swipe went on the screen (up is toward the top of the screen).
+    enum class SwipeDirection { Left, Right, Up, Down };
+    using SwipeDelegate = KestovaLib::Utils::Callback<SwipeDirection, Vector3, Vector3>;
+
     static constexpr float DragDurationThreshold = 0.01f;  // a touch this young moves without dragging
     static constexpr int MomentumSamplesCount = 5;         // frames of movement the release momentum averages
 
@@ -52,6 +56,9 @@ public:
     float tiltHorizontalDotThreshold = 0.5f;
     float dragStartDistanceThresholdRelative = 0.05f;
     bool longTapStartsDrag = true;
+    // A drag that began by moving (not by holding, not out of a pinch) and went this far along its
+    // main axis, of the screen's width sideways or of its height up and down, is also a swipe.
+    float swipeDistanceThresholdRelative = 0.12f;
 
     // The controller created last; null once it is destroyed.
     static GlobalTouchInputController* Instance() { return _instance.Get(); }
@@ -69,6 +76,9 @@ public:
     KestovaLib::Utils::Event<> OnPinchStop;
     KestovaLib::Utils::Event<float> OnLongTapProgress;           // progress, 0 to 1
     KestovaLib::Utils::Event<Vector3, bool, bool> OnInputClick;  // clickPosition, isDoubleClick, isLongTap
+    // In the frame the finger lifts, right after OnDragStop: direction, from (where the finger came
+    // down), to (where it lifted).
+    KestovaLib::Utils::Event<SwipeDirection, Vector3, Vector3> OnSwipe;
 
     // The current touch began on a screen area where fingers must not become gestures.
     bool IsInputOnLockedArea = false;
@@ -98,6 +108,7 @@ private:
     void DragUpdate(Vector3 pos);
     void AddMovementSample();
     void DragStop(Vector3 pos);
+    void Swipe(Vector3 to);
     void Click();
     void FingerDown(Vector3 pos);
     void FingerUp();
@@ -134,6 +145,8 @@ private:
     bool _wasFingerDownLastFrame = false;
     bool _wasPinchingLastFrame = false;
     std::vector<Vector3> _dragFinalMomentumVector;
+    bool _swipeCandidate = false;  // the running drag began by moving
+    Vector3 _swipeFrom;            // its touch-down point
 };
 
 }  // namespace Game::Scripts::Utils

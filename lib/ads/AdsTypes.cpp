@@ -2,6 +2,7 @@
 #include "lib/ads/AdsManager.h"
 #include "lib/ads/BannerAdView.h"
 #include "lib/ads/ConsentManager.h"
+#include "lib/ads/RewardedAdButton.h"
 
 namespace KestovaLib::Ads {
 
@@ -18,6 +19,7 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<AdsManager>("AdsManager");
     TypeRegistry::Register<AdsInitializer>("AdsInitializer");
     TypeRegistry::Register<BannerAdView>("BannerAdView");
+    TypeRegistry::Register<RewardedAdButton>("RewardedAdButton");
     TypeRegistry::Register<Scripts::ConsentManager>("ConsentManager");
 }
 

@@ -53,6 +53,12 @@ constexpr std::array<std::string_view, 43> kNames = {"Afrikaans",
                                                      "ChineseTraditional",
                                                      "Unknown"};
 static_assert(kNames.size() == static_cast<std::size_t>(SystemLanguage::Unknown) + 1);
+// In the order of kNames.
+constexpr std::array<std::string_view, 43> kCodes = {
+    "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi", "fr",
+    "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "no", "pl", "pt", "ro",
+    "ru", "sh", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi", "zh", "zh", ""};
+static_assert(kCodes.size() == kNames.size());
 }  // namespace
 
 std::optional<SystemLanguage> ParseSystemLanguage(std::string_view name) {
@@ -64,6 +70,11 @@ std::optional<SystemLanguage> ParseSystemLanguage(std::string_view name) {
 std::string_view SystemLanguageName(SystemLanguage language) {
     const auto i = static_cast<std::size_t>(language);
     return i < kNames.size() ? kNames[i] : std::string_view("Unknown");
+}
+
+std::string_view LanguageCode(SystemLanguage language) {
+    const auto i = static_cast<std::size_t>(language);
+    return i < kCodes.size() ? kCodes[i] : std::string_view();
 }
 
 std::optional<SystemLanguage> LanguageOfLocale(std::string_view locale) {

@@ -54,6 +54,9 @@ enum class SystemLanguage {
 // The language of exactly this name (case matters), or nothing.
 std::optional<SystemLanguage> ParseSystemLanguage(std::string_view name);
 std::string_view SystemLanguageName(SystemLanguage language);
+// The language's two-letter code ("en", "es", "ru"; "zh" for each Chinese, "sh" for
+// SerboCroatian), as services outside the game name languages; empty for Unknown.
+std::string_view LanguageCode(SystemLanguage language);
 // The language of a platform locale ("es_ES.UTF-8", "ru-RU", "en"), by its language code; none
 // for an unknown code, "C" or "POSIX".
 std::optional<SystemLanguage> LanguageOfLocale(std::string_view locale);

@@ -490,3 +490,61 @@ TEST(TouchController, SteadyDragAndPinchFramesAllocateNothing) {
 }
 
 }  // namespace
+
+// From the touch-down point at (500, 1000) on the 1000 x 2000 screen, in frames of 1/16 s: a swipe
+// is a drag begun by moving that went 12 % of the screen's width sideways or of its height up or
+// down, told once, right after the drag stopped.
+TEST(TouchSwipe, AQuickDragFarEnoughAlongOneAxisIsASwipe) {
+    using Dir = GlobalTouchInputController::SwipeDirection;
+    const char* names[] = {"left", "right", "up", "down"};
+    struct Case {
+        const char* name;
+        std::vector<Vector2> path;  // finger positions after the touch-down frame
+        Log swipes;
+    };
+    const Case cases[] = {
+        {"left", {{400, 1010}, {300, 1020}}, {"left(500,1000)(300,1020)"}},
+        {"right", {{640, 1000}}, {"right(500,1000)(640,1000)"}},
+        {"up", {{500, 1150}, {520, 1300}}, {"up(500,1000)(520,1300)"}},
+        {"short of the height", {{500, 780}}, {}},
+        {"short of the width", {{610, 1000}}, {}},
+        {"mostly down", {{650, 700}}, {"down(500,1000)(650,700)"}},
+        // Held still past the long tap first: a long-tap drag, no swipe however far it goes.
+        {"after a long tap",
+         {{500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {500, 1000},
+          {100, 1000}},
+         {}},
+    };
+    for (const Case& k : cases) {
+        Gestures g(false);
+        Log swipes;
+        g.c->OnSwipe.Subscribe([&](Dir d, Vector3 from, Vector3 to) {
+            swipes.push_back(names[static_cast<int>(d)] + V(from) + V(to));
+        });
+        g.Touch({500, 1000});
+        for (Vector2 p : k.path) g.Touch(p);
+        g.Lift();
+        g.Lift();
+        EXPECT_EQ(swipes, k.swipes) << k.name;
+    }
+    // A drag that a second finger turned into a pinch swipes no more when the fingers lift.
+    Gestures g(false);
+    int swipes = 0;
+    g.c->OnSwipe.Subscribe([&](Dir, Vector3, Vector3) { ++swipes; });
+    g.Touch({500, 1000});
+    g.Touch({800, 1000});
+    g.Frame({{0, {800, 1000}}, {1, {100, 100}}});
+    g.Lift();
+    EXPECT_EQ(swipes, 0);
+}

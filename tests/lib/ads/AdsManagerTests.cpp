@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/ui/Button.h"
+#include "lib/ads/AdServices.h"
 #include "lib/ads/AdsConfig.h"
 #include "lib/ads/AppOpenAdManager.h"
 #include "lib/ads/InterstitialAdManager.h"
+#include "lib/ads/RewardedAdButton.h"
+#include "lib/localization/LocalizationManager.h"
+#include "lib/localization/LocalizationTypes.h"
 #include "tests/lib/ads/AdsFixture.h"
+#include "tests/support/Recorder.h"
 
 using namespace KestovaLib::Ads;
 using Engine::Log;
@@ -338,3 +344,81 @@ TEST_F(AdsTest, TheOncePerSessionInterstitialIsSpentByTheFirstCall) {
 }
 
 }  // namespace
+
+// Another game's rewarded-ad button: pressable only while an ad is ready, a watched ad runs the
+// scene's reward calls once, a skipped one nothing, and a reward still lands after its screen went.
+TEST_F(AdsTest, ARewardedAdButtonPaysWatchedAdsOnlyAndEvenAfterItsScreenWent) {
+    using Engine::Testing::Recorder;
+    Recorder::Reset();
+    world->Rt().LoadSceneFromText(R"({"objects":[
+      {"name":"Wallet","components":[{"type":"Recorder"}]},
+      {"name":"Watch","components":[{"type":"Image"},{"type":"Button"},
+        {"type":"RewardedAdButton","OnRewarded":[{"target":"Wallet","op":"Take","arg":10000}]}]}]})",
+                                  "button.json", 1);
+    Step();
+    auto& button = *world->Find("Watch").GetComponent<Engine::Button>();
+    auto& offer = *world->Find("Watch").GetComponent<RewardedAdButton>();
+    std::vector<RewardedAdStatus> finished;
+    int rewarded = 0;
+    offer.Finished.Subscribe([&](RewardedAdStatus s) { finished.push_back(s); });
+    offer.Rewarded.Subscribe([&] { ++rewarded; });
+    EXPECT_FALSE(button.interactable);  // the manager it created has no ad yet
+    auto press = [&](const std::vector<const char*>& events) {
+        Step(3);
+        ASSERT_TRUE(button.interactable);
+        button.Click();
+        auto ad = net->LastRewarded();
+        for (const char* e : events) {
+            if (std::string(e) == "earn") ad->Earn();
+            if (std::string(e) == "close") ad->Close();
+            if (std::string(e) == "leave") Engine::DestroyImmediate(&world->Find("Watch"));
+            Step();
+        }
+        Step(40);
+    };
+    press({"earn", "close"});
+    EXPECT_EQ(Recorder::CountOf("Wallet.Take10000"), 1);
+    press({"close"});
+    EXPECT_EQ(Recorder::CountOf("Wallet.Take10000"), 1);
+    EXPECT_EQ(finished, (std::vector<RewardedAdStatus>{RewardedAdStatus::Success, RewardedAdStatus::Skip}));
+    EXPECT_EQ(rewarded, 1);
+    press({"earn", "leave", "close"});
+    EXPECT_EQ(Recorder::CountOf("Wallet.Take10000"), 2);
+}
+
+// The ad services of another game: the network it picked stands behind the seam for as long as
+// they live, hears every move to the background and back, and its texts follow the language.
+TEST_F(AdsTest, TheAdServicesInstallTheNetworkFeedItFocusAndFollowTheLanguage) {
+    Sdk::Ads::AdNetwork::Install(nullptr);
+    KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+    std::vector<std::string> told, states;
+    std::uint64_t token = 0;
+    {
+        KestovaLib::Ads::AdServices services(world->Rt(), net, nullptr,
+                                             [&](const std::string& code) { told.push_back(code); });
+        EXPECT_EQ(Sdk::Ads::AdNetwork::Installed(), net);
+        token = net->AppStateChanged.Add([&](Sdk::Ads::AppState s) {
+            states.push_back(s == Sdk::Ads::AppState::Foreground ? "foreground" : "background");
+        });
+        Step();
+        EXPECT_TRUE(told.empty());  // no language yet: the network keeps its own
+        using KestovaLib::Scripts::Localization::LocalizationManager;
+        LocalizationManager::Initialize();
+        Step();
+        LocalizationManager::SetCurrentLanguage("Russian");
+        Step(2);
+        LocalizationManager::SetCurrentLanguage("Russian");
+        Step();
+        EXPECT_EQ(told, (std::vector<std::string>{"en", "ru"}));
+        Engine::Application::FeedFocus(false);
+        Engine::Application::FeedFocus(true);
+        Step();
+        EXPECT_EQ(states, (std::vector<std::string>{"background", "foreground"}));
+        LocalizationManager::ResetStatics();
+    }
+    EXPECT_EQ(Sdk::Ads::AdNetwork::Installed(), nullptr);
+    Engine::Application::FeedFocus(false);  // nobody is told any more
+    Step();
+    EXPECT_EQ(states.size(), 2u);
+    net->AppStateChanged.Remove(token);
+}

@@ -12,7 +12,9 @@
 #include "lib/localization/LocaleResolverForText.h"
 #include "lib/localization/LocalizationManager.h"
 #include "lib/localization/LocalizationTypes.h"
+#include "lib/localization/LocalizedFormatText.h"
 #include "lib/localization/internal/LocaleTable.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/World.h"
 
@@ -240,6 +242,40 @@ TEST_F(LocalizationTest, LabelsShowTheirKeyAndFollowEveryChangeWhileTheyLive) {
     // One error line per resolution of the missing key; the destroyed label was not resolved.
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"no such key in localization: nope"});
     (void)plain;
+}
+
+// A label with format arguments follows the language by itself: the code sets the arguments once,
+// and every language change shows them in the new language's text.
+TEST_F(LocalizationTest, AFormattedLabelKeepsItsArgumentsThroughEveryLanguageChange) {
+    Engine::Json doc = {{"objects",
+                         {{{"name", "LocalizationManager"},
+                           {"components",
+                            {{{"type", "LocalizationManager"},
+                              {"_availableLanguages", {"English", "Spanish"}},
+                              {"_locales",
+                               {{{"Key", "score"},
+                                 {"LocalesByLanguages", {"{0} points on day {1}", "{0} puntos el día {1}"}}},
+                                {{"Key", "title"}, {"LocalesByLanguages", {"Day {0}", "Día {0}"}}}}}}}}}}}};
+    std::ofstream(_temp.Path() + "/assets/templates/LocalizationManager.json") << doc.dump();
+    World& w = Restart(R"({"objects":[
+      {"name":"Score","components":[{"type":"Text"},{"type":"LocalizedFormatText","Key":"score","Arguments":["0","1"]}]},
+      {"name":"Gone","components":[{"type":"Text"},{"type":"LocalizedFormatText","Key":"title","Arguments":["9"]}]}]})");
+    auto text = [&](const char* name) { return w.Get<Engine::Text>(name).text(); };
+    auto& score = w.Get<LocalizedFormatText>("Score");
+    EXPECT_EQ(text("Score"), "0 points on day 1");
+    score.SetArguments({1250, 3});
+    EXPECT_EQ(text("Score"), "1250 points on day 3");
+
+    Engine::DestroyImmediate(&w.Find("Gone"));
+    LocalizationManager::SetCurrentLanguage("Spanish");
+    EXPECT_EQ(text("Score"), "1250 puntos el día 3");
+    score.SetKey("title");
+    EXPECT_EQ(text("Score"), "Día 1250");
+
+    // The same arguments every frame cost nothing.
+    const std::size_t before = Engine::Testing::AllocationCount();
+    for (int i = 0; i < 10; ++i) score.SetArguments({1250, 3});
+    EXPECT_EQ(Engine::Testing::AllocationCount(), before);
 }
 
 struct BadTable {
