@@ -240,7 +240,8 @@ struct Loaded {
     std::shared_ptr<const std::string> imageBytes;  // downloaded with the ad
     std::string clickThrough;
     std::vector<std::string> clickTracking;
-    std::vector<std::string> imageViews;  // a companion's creativeView trackers
+    std::vector<std::string> imageViews;              // a companion's creativeView trackers
+    std::vector<std::shared_ptr<const Loaded>> rest;  // a pod's next ads, in their order
 };
 
 // The requests of one load. On the desktop each one blocks the load worker until it is answered.
@@ -299,6 +300,8 @@ struct VastAdNetwork::Core {
     struct Showing {
         std::shared_ptr<Ads::FullScreenAd> ad;  // its events
         std::shared_ptr<const Loaded> data;
+        std::vector<std::shared_ptr<const Loaded>> queue;  // a pod's ads still to come
+        int podLength = 1;
         std::function<void(Ads::Reward)> onReward;
         double position = 0;  // of the creative
         double elapsed = 0;   // on screen, pauses left out: an interstitial's close counts this
@@ -437,124 +440,140 @@ struct VastAdNetwork::Core {
             why = r.message;
             return nullptr;
         }
-        // The first ad of the answer that this format can show.
+        // A pod plays its ads in their order in one showing (video ads only); any other answer, its
+        // first ad that this format can show.
+        const bool pod = r.ads.size() > 1 && r.ads.front().sequence;
+        std::vector<std::shared_ptr<Loaded>> parts;
         for (const Ad& ad : r.ads) {
-            auto l = std::make_shared<Loaded>();
-            l->format = format;
-            l->unitId = unitId;
-            l->ad = ad;
-            bool hadLinear = false;
+            std::shared_ptr<Loaded> l = Prepare(ad, format, unitId, needs, why, io);
+            if (!l || (pod && !l->linear)) continue;
+            parts.push_back(std::move(l));
+            if (!pod) break;
+        }
+        if (parts.empty()) return nullptr;
+        parts.front()->rest.assign(parts.begin() + 1, parts.end());
+        return parts.front();
+    }
+
+    // One ad of an answer made ready to show, its media with it; null with `why` (and the error
+    // reported) when this format cannot show it.
+    std::shared_ptr<Loaded> Prepare(const Ad& ad, Format format, const std::string& unitId,
+                                    const MediaNeeds& needs, std::string& why, LoadIo& io) {
+        auto l = std::make_shared<Loaded>();
+        l->format = format;
+        l->unitId = unitId;
+        l->ad = ad;
+        bool hadLinear = false;
+        for (const Creative& c : ad.creatives) {
+            if (!c.linear || l->linear) continue;
+            hadLinear = true;
+            if (const MediaFile* media = ChooseMedia(*c.linear, needs)) {
+                l->linear = *c.linear;
+                l->media = *media;
+                l->clickThrough = c.linear->clickThrough;
+                l->clickTracking = c.linear->clickTracking;
+            }
+        }
+        if (!l->linear && format == Format::Interstitial) {
+            // A still image serves an interstitial: a non-linear's, else a companion's.
             for (const Creative& c : ad.creatives) {
-                if (!c.linear || l->linear) continue;
-                hadLinear = true;
-                if (const MediaFile* media = ChooseMedia(*c.linear, needs)) {
-                    l->linear = *c.linear;
-                    l->media = *media;
-                    l->clickThrough = c.linear->clickThrough;
-                    l->clickTracking = c.linear->clickTracking;
-                }
+                for (const NonLinear& n : c.nonLinears)
+                    if (n.image && !l->image) {
+                        l->image = n.image;
+                        l->clickThrough = n.clickThrough;
+                        l->clickTracking = n.clickTracking;
+                        for (const TrackingEvent& t : c.nonLinearTracking)
+                            if (t.event == "creativeView") l->imageViews.push_back(t.url);
+                    }
+                for (const Companion& comp : c.companions)
+                    if (comp.image && !l->image) {
+                        l->image = comp.image;
+                        l->imageFromCompanion = true;
+                        l->clickThrough = comp.clickThrough;
+                        l->clickTracking = comp.clickTracking;
+                        l->imageViews = comp.creativeView;
+                    }
             }
-            if (!l->linear && format == Format::Interstitial) {
-                // A still image serves an interstitial: a non-linear's, else a companion's.
-                for (const Creative& c : ad.creatives) {
-                    for (const NonLinear& n : c.nonLinears)
-                        if (n.image && !l->image) {
-                            l->image = n.image;
-                            l->clickThrough = n.clickThrough;
-                            l->clickTracking = n.clickTracking;
-                            for (const TrackingEvent& t : c.nonLinearTracking)
-                                if (t.event == "creativeView") l->imageViews.push_back(t.url);
-                        }
-                    for (const Companion& comp : c.companions)
-                        if (comp.image && !l->image) {
-                            l->image = comp.image;
-                            l->imageFromCompanion = true;
-                            l->clickThrough = comp.clickThrough;
-                            l->clickTracking = comp.clickTracking;
-                            l->imageViews = comp.creativeView;
-                        }
-                }
+        }
+        if (l->linear) {
+            // The media file comes with the ad, so that a showing never waits for the network.
+            HttpLimits mediaLimits;
+            {
+                std::lock_guard lock(m);
+                mediaLimits = settings.mediaLimits;
             }
-            if (l->linear) {
-                // The media file comes with the ad, so that a showing never waits for the network.
-                HttpLimits mediaLimits;
-                {
-                    std::lock_guard lock(m);
-                    mediaLimits = settings.mediaLimits;
-                }
 #ifdef __EMSCRIPTEN__
-                auto ready = io.media.find(l->media.url);
-                if (ready == io.media.end()) throw Unanswered{l->media.url, mediaLimits, true};
-                if (!ready->second.media) {
-                    LoadError(io, ad.errors, ready->second.error, l->media.url);
-                    why = "the media file does not play (" + ready->second.why + ")";
-                    continue;
-                }
-                l->pageMedia = ready->second.media;
-                return l;
-#else
-                Fetched media = HttpGet(l->media.url, mediaLimits);
-                if (!media.body) {
-                    const ErrorCode failed =
-                        media.error == "timed out" ? ErrorCode::MediaTimeout : ErrorCode::MediaNotFound;
-                    FireError(ad.errors, failed, l->media.url);
-                    why = "the media file did not come (" + media.error + ")";
-                    continue;
-                }
-                if (std::string bad = ProbeVideo(*media.body); !bad.empty()) {
-                    FireError(ad.errors, ErrorCode::MediaDisplayProblem, l->media.url);
-                    why = "the media file does not play (" + bad + ")";
-                    continue;
-                }
-                l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
-                return l;
-#endif
+            auto ready = io.media.find(l->media.url);
+            if (ready == io.media.end()) throw Unanswered{l->media.url, mediaLimits, true};
+            if (!ready->second.media) {
+                LoadError(io, ad.errors, ready->second.error, l->media.url);
+                why = "the media file does not play (" + ready->second.why + ")";
+                return nullptr;
             }
-            if (l->image) {
-                // The picture comes with the ad too. One that does not come or does not decode is
-                // the standard non-linear or companion error, and the next ad is tried.
-                const ErrorCode notFetched =
-                    l->imageFromCompanion ? ErrorCode::CompanionFetch : ErrorCode::NonLinearFetch;
-                const ErrorCode notShown =
-                    l->imageFromCompanion ? ErrorCode::CompanionUnsupported : ErrorCode::NonLinearUnsupported;
-                HttpLimits imageLimits;
-                {
-                    std::lock_guard lock(m);
-                    imageLimits = settings.mediaLimits;
-                }
+            l->pageMedia = ready->second.media;
+            return l;
+#else
+            Fetched media = HttpGet(l->media.url, mediaLimits);
+            if (!media.body) {
+                const ErrorCode failed =
+                    media.error == "timed out" ? ErrorCode::MediaTimeout : ErrorCode::MediaNotFound;
+                FireError(ad.errors, failed, l->media.url);
+                why = "the media file did not come (" + media.error + ")";
+                return nullptr;
+            }
+            if (std::string bad = ProbeVideo(*media.body); !bad.empty()) {
+                FireError(ad.errors, ErrorCode::MediaDisplayProblem, l->media.url);
+                why = "the media file does not play (" + bad + ")";
+                return nullptr;
+            }
+            l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
+            return l;
+#endif
+        }
+        if (l->image) {
+            // The picture comes with the ad too. One that does not come or does not decode is
+            // the standard non-linear or companion error, and the next ad is tried.
+            const ErrorCode notFetched =
+                l->imageFromCompanion ? ErrorCode::CompanionFetch : ErrorCode::NonLinearFetch;
+            const ErrorCode notShown =
+                l->imageFromCompanion ? ErrorCode::CompanionUnsupported : ErrorCode::NonLinearUnsupported;
+            HttpLimits imageLimits;
+            {
+                std::lock_guard lock(m);
+                imageLimits = settings.mediaLimits;
+            }
 #ifdef __EMSCRIPTEN__
-                (void)notShown;  // the page's <img> does not tell a missing image from a broken one
-                auto ready = io.media.find(l->image->url);
-                if (ready == io.media.end()) throw Unanswered{l->image->url, imageLimits, true, true};
-                if (!ready->second.media) {
-                    LoadError(io, ad.errors, notFetched, l->image->url);
-                    why = "the image did not come (" + ready->second.why + ")";
-                    continue;
-                }
-                l->pageMedia = ready->second.media;
-                return l;
+            (void)notShown;  // the page's <img> does not tell a missing image from a broken one
+            auto ready = io.media.find(l->image->url);
+            if (ready == io.media.end()) throw Unanswered{l->image->url, imageLimits, true, true};
+            if (!ready->second.media) {
+                LoadError(io, ad.errors, notFetched, l->image->url);
+                why = "the image did not come (" + ready->second.why + ")";
+                return nullptr;
+            }
+            l->pageMedia = ready->second.media;
+            return l;
 #else
-                Fetched image = HttpGet(l->image->url, imageLimits);
-                if (!image.body) {
-                    LoadError(io, ad.errors, notFetched, l->image->url);
-                    why = "the image did not come (" + image.error + ")";
-                    continue;
-                }
-                if (std::string bad = ProbeVideo(*image.body); !bad.empty()) {
-                    LoadError(io, ad.errors, notShown, l->image->url);
-                    why = "the image does not decode (" + bad + ")";
-                    continue;
-                }
-                l->imageBytes = std::make_shared<const std::string>(std::move(*image.body));
-                return l;
+            Fetched image = HttpGet(l->image->url, imageLimits);
+            if (!image.body) {
+                LoadError(io, ad.errors, notFetched, l->image->url);
+                why = "the image did not come (" + image.error + ")";
+                return nullptr;
+            }
+            if (std::string bad = ProbeVideo(*image.body); !bad.empty()) {
+                LoadError(io, ad.errors, notShown, l->image->url);
+                why = "the image does not decode (" + bad + ")";
+                return nullptr;
+            }
+            l->imageBytes = std::make_shared<const std::string>(std::move(*image.body));
+            return l;
 #endif
-            }
-            if (hadLinear) {
-                LoadError(io, ad.errors, ErrorCode::MediaUnsupported);
-                why = "no media file this player can play (403)";
-            } else {
-                why = "the ad has no creative this format can show";
-            }
+        }
+        if (hadLinear) {
+            LoadError(io, ad.errors, ErrorCode::MediaUnsupported);
+            why = "no media file this player can play (403)";
+        } else {
+            why = "the ad has no creative this format can show";
         }
         return nullptr;
     }
@@ -571,8 +590,26 @@ struct VastAdNetwork::Core {
         Showing s;
         s.ad = ad;
         s.data = data;
+        s.queue = data->rest;
+        s.podLength = 1 + static_cast<int>(data->rest.size());
         s.onReward = std::move(onReward);
-        if (data->linear) s.fired.assign(data->linear->tracking.size(), false);
+        s.paused = background.load();
+        showing = std::move(s);
+        ad->OnAdFullScreenContentOpened.Raise();
+        StartPart();
+        ad->OnAdImpressionRecorded.Raise();
+    }
+
+    // The showing's ad (the first, or the pod's next) takes the screen: its picture, and its
+    // impression and start as its own.
+    void StartPart() {
+        Showing& s = *showing;
+        const std::shared_ptr<const Loaded> data = s.data;
+        s.position = 0;
+        s.completed = false;
+        std::fill(std::begin(s.quartile), std::end(s.quartile), false);
+        s.fired.assign(data->linear ? data->linear->tracking.size() : 0, false);
+        s.video.reset();
 #ifdef __EMSCRIPTEN__
         if (data->pageMedia) s.video = Page::Play(data->pageMedia);
 #else
@@ -582,10 +619,8 @@ struct VastAdNetwork::Core {
             s.video = OpenVideo(bytes, settings.media.screenWidth, settings.media.screenHeight);
         }
 #endif
-        s.paused = background.load();
-        showing = std::move(s);
+        if (s.video && s.paused) s.video->SetPaused(true);
         ++generation;
-        ad->OnAdFullScreenContentOpened.Raise();
         MacroValues v = Values();
         v.assetUri = data->linear ? data->media.url : data->image->url;
         v.contentPlayhead = 0;
@@ -596,7 +631,6 @@ struct VastAdNetwork::Core {
         } else {
             Fire(data->imageViews, v);
         }
-        ad->OnAdImpressionRecorded.Raise();
     }
 
     // The linear's trackers of one event not yet fired, in the document's order.
@@ -674,6 +708,12 @@ struct VastAdNetwork::Core {
         if (!s.completed && s.position >= duration) {
             s.completed = true;
             FireEvent("complete", v);
+            if (!s.queue.empty()) {
+                s.data = s.queue.front();
+                s.queue.erase(s.queue.begin());
+                return StartPart();
+            }
+            // A pod pays when its last ad has played to its end.
             if (s.data->format == Format::Rewarded && s.onReward) s.onReward(Ads::Reward{"coins", 1});
         }
     }
@@ -771,9 +811,10 @@ struct VastAdNetwork::Core {
             view.contentIndex = 0;
             view.closeVisible = CloseVisible();
             view.rewardEarned = showing->completed && d.format == Format::Rewarded;
-            const double left = d.format == Format::Rewarded && d.linear
-                                    ? d.linear->duration - showing->position
-                                    : CloseDelay(d) - showing->elapsed;
+            double left = d.format == Format::Rewarded && d.linear ? d.linear->duration - showing->position
+                                                                   : CloseDelay(d) - showing->elapsed;
+            if (d.format == Format::Rewarded)
+                for (const auto& next : showing->queue) left += next->linear ? next->linear->duration : 0;
             view.countdown = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
             if (view.generation != shownView.generation) {
                 Sim::HouseAd card;
@@ -1013,6 +1054,8 @@ VastState VastAdNetwork::State() const {
     st.closeVisible = _core->CloseVisible();
     st.rewardEarned = s->completed && s->data->format == Format::Rewarded;
     st.paused = s->paused;
+    st.podLength = s->podLength;
+    st.podPosition = s->podLength - static_cast<int>(s->queue.size());
     st.media = s->data->linear ? s->data->media.url : "";
     st.videoWidth = _core->lastFrame.width;
     st.videoHeight = _core->lastFrame.height;

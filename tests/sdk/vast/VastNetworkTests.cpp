@@ -331,3 +331,49 @@ TEST_F(VastNetworkTest, TheCreativeComesWithTheAdAndItsPicturesDecodeWhileItPlay
         EXPECT_EQ(net->State().videoWidth, 0);
     }
 }
+
+TEST_F(VastNetworkTest, APodPlaysItsAdsInOrderInOneShowingAndPaysAtTheEndOfTheLast) {
+    auto net = Network(server.Url("/vast/pod-4.1.xml"));
+    Answer<Ads::RewardedAd> a;
+    Load(*net, a);
+    ASSERT_TRUE(a.ad);
+    int rewards = 0, closes = 0;
+    a.ad->OnAdFullScreenContentClosed += [&] { ++closes; };
+    a.ad->Show([&](Ads::Reward) { ++rewards; });
+    net->Advance(0);
+    // Three ads of 6 s each, in their sequence; the stand-alone ad beside them is not played.
+    for (int ad = 1; ad <= 3; ++ad) {
+        SCOPED_TRACE(ad);
+        EXPECT_EQ(net->State().podPosition, ad);
+        EXPECT_EQ(net->State().podLength, 3);
+        EXPECT_EQ(net->State().media, server.Url(ad == 2 ? "/media/ad-360.webm" : "/media/ad-360.mp4"));
+        EXPECT_FALSE(net->State().rewardEarned);
+        EXPECT_EQ(rewards, 0);
+        net->Advance(3);
+        net->Advance(3.1);
+    }
+    EXPECT_EQ(net->State().podPosition, 3);
+    EXPECT_TRUE(net->State().rewardEarned);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_TRUE(net->TapClose());
+    EXPECT_EQ(closes, 1);
+    net->WaitIdle();
+    ASSERT_TRUE(server.WaitForHits(3));
+    EXPECT_EQ(Paths(server.Hits()), (std::vector<std::string>{"pod1", "pod2", "pod3"}));
+
+    // Closed in the middle of the pod: nothing is paid, and the ads after it are never shown.
+    TestAdServer fresh(Folder);
+    auto early = Network(fresh.Url("/vast/pod-4.1.xml"));
+    Answer<Ads::RewardedAd> b;
+    Load(*early, b);
+    ASSERT_TRUE(b.ad);
+    b.ad->Show([&](Ads::Reward) { ++rewards; });
+    early->Advance(0);
+    early->Advance(6.1);
+    EXPECT_EQ(early->State().podPosition, 2);
+    EXPECT_TRUE(early->TapClose());
+    early->Advance(10);
+    early->WaitIdle();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(Paths(fresh.Hits()), (std::vector<std::string>{"pod1", "pod2"}));
+}
