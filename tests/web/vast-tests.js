@@ -5,21 +5,39 @@
 const assert = require('assert/strict');
 const {startAdServer} = require('./ad-server.js');
 
+// The page's automation with frames run while real time passes: the page's requests and its
+// video keep real time.
+const driver = (g) => {
+  const ok = async (request) => {
+    const a = await g.ask(request);
+    assert.equal(a.ok, true, `${JSON.stringify(request)}: ${JSON.stringify(a)}`);
+    return a;
+  };
+  const until = (what, check, seconds = 15) =>
+    g.until(what, async () => { await ok({op: 'wait', seconds: 0.1}); return check(); }, seconds);
+  const money = async () => (await ok({op: 'statics'})).statics['Main.Money'];
+  // A new game to the donations page, until its rewarded ad has come from the ad server.
+  const toRewardedAd = async (seconds = 15) => {
+    await ok({op: 'tap', target: 'NewGameButton'});
+    await ok({op: 'type', target: 'ChannelNameInput', text: 'PixelQueen'});
+    await ok({op: 'tap', target: 'StartGameButton'});
+    await ok({op: 'wait', seconds: 5});
+    await ok({op: 'tap', target: 'OpenDonationsButton'});
+    await until('the rewarded ad to load from the ad server', async () => {
+      const b = await g.get('RewardedAdButton');
+      return b.visible && b.interactable;
+    }, seconds);
+  };
+  return {ok, until, money, toRewardedAd};
+};
+
 module.exports = (test) => {
 
 test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays at its end, tracked in order', async (g, url) => {
   const server = await startAdServer();
   try {
     await g.open(url);
-    const ok = async (request) => {
-      const a = await g.ask(request);
-      assert.equal(a.ok, true, `${JSON.stringify(request)}: ${JSON.stringify(a)}`);
-      return a;
-    };
-    // Frames run while real time passes: the page's requests and its video keep real time.
-    const until = (what, check, seconds = 15) =>
-      g.until(what, async () => { await ok({op: 'wait', seconds: 0.1}); return check(); }, seconds);
-    const money = async () => (await ok({op: 'statics'})).statics['Main.Money'];
+    const {ok, until, money, toRewardedAd} = driver(g);
     const video = () => g.page.evaluate(() => {
       const v = document.querySelector('video');
       if (!v || !v.isConnected) return null;
@@ -33,15 +51,7 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
                           tag: `${server.url}/vast/inline-2.0.xml?cb=[CACHEBUSTING]`});
     assert.equal(set.formats.rewarded.network, 'vast');
     await ok({op: 'wait', seconds: 0.5});
-    await ok({op: 'tap', target: 'NewGameButton'});
-    await ok({op: 'type', target: 'ChannelNameInput', text: 'PixelQueen'});
-    await ok({op: 'tap', target: 'StartGameButton'});
-    await ok({op: 'wait', seconds: 5});
-    await ok({op: 'tap', target: 'OpenDonationsButton'});
-    await until('the rewarded ad to load from the ad server', async () => {
-      const b = await g.get('RewardedAdButton');
-      return b.visible && b.interactable;
-    });
+    await toRewardedAd();
     assert.equal(await money(), 1000);
     await ok({op: 'tap', target: 'RewardedAdButton'});
     await until('the ad to show', async () => (await ok({op: 'ads'})).showing === 'rewarded', 5);
@@ -76,6 +86,35 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
     await g.until('every tracker', async () => server.hits().length >= expected.length, 5);
     assert.deepEqual(server.hits(), expected);
     assert.match(server.requests.find((r) => r.startsWith('/vast/')), /\?cb=\d{8}&gdpr=0&/);
+  } finally {
+    server.close();
+  }
+});
+
+test('the page reads VAST with the browser\'s own parser: a wrapped answer that is not XML is error 100, a pod plays its ads in order', async (g, url) => {
+  const server = await startAdServer();
+  try {
+    await g.open(url);
+    const {ok, until, money, toRewardedAd} = driver(g);
+    await ok({op: 'consent', region: 'other'});
+    await ok({op: 'ads', format: 'rewarded', network: 'vast', tag: `${server.url}/vast/wrapper-to-bad-xml.xml`});
+    await until('the wrapper\'s error tracker', async () => server.requests.includes('/track/wx-error?code=100'));
+    // The next try after the failed load comes from a pod.
+    await ok({op: 'ads', format: 'rewarded', network: 'vast', tag: `${server.url}/vast/pod-4.1.xml`});
+    const before = server.hits().length;
+    await toRewardedAd(25);
+    await ok({op: 'tap', target: 'RewardedAdButton'});
+    await until('the ad to show', async () => (await ok({op: 'ads'})).showing === 'rewarded', 5);
+    assert.equal((await ok({op: 'ads'})).media, `${server.url}/media/ad-360.mp4`);
+    await until('the second ad of the pod, a WebM', async () =>
+      (await ok({op: 'ads'})).media === `${server.url}/media/ad-360.webm`, 10);
+    assert.equal((await ok({op: 'ads'})).rewardEarned, false);
+    await until('the reward at the end of the third', async () => (await ok({op: 'ads'})).rewardEarned === true);
+    await ok({op: 'wait', seconds: 1});
+    assert.equal(await money(), 11000);
+    await ok({op: 'tap', target: 'AdCloseButton'});
+    await g.until('every tracker', async () => server.hits().length >= before + 3, 5);
+    assert.deepEqual(server.hits().slice(before), ['pod1', 'pod2', 'pod3']);
   } finally {
     server.close();
   }
