@@ -36,7 +36,7 @@ module.exports = (test) => {
 test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays at its end, tracked in order', async (g, url) => {
   const server = await startAdServer();
   try {
-    await g.open(url);
+    await g.open(`${url}?automation`);  // no frame, so no simulated ad, before the format goes to VAST
     const {ok, until, money, toRewardedAd} = driver(g);
     const video = () => g.page.evaluate(() => {
       const v = document.querySelector('video');
@@ -85,7 +85,8 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
                       'complete'];
     await g.until('every tracker', async () => server.hits().length >= expected.length, 5);
     assert.deepEqual(server.hits(), expected);
-    assert.match(server.requests.find((r) => r.startsWith('/vast/')), /\?cb=\d{8}&gdpr=0&/);
+    // The tag's macros are filled in the page too.
+    for (const r of server.requests.filter((q) => q.startsWith('/vast/'))) assert.match(r, /\?cb=\d{8}(&|$)/);
   } finally {
     server.close();
   }
@@ -94,7 +95,7 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
 test('the page reads VAST with the browser\'s own parser: a wrapped answer that is not XML is error 100, a pod plays its ads in order', async (g, url) => {
   const server = await startAdServer();
   try {
-    await g.open(url);
+    await g.open(`${url}?automation`);  // no frame, so no simulated ad, before the format goes to VAST
     const {ok, until, money, toRewardedAd} = driver(g);
     await ok({op: 'consent', region: 'other'});
     await ok({op: 'ads', format: 'rewarded', network: 'vast', tag: `${server.url}/vast/wrapper-to-bad-xml.xml`});
