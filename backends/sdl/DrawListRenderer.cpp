@@ -178,16 +178,15 @@ void DrawListRenderer::Render(const DrawList& list) {
 
 void DrawListRenderer::Render(const DrawList& list, const FrameDamage& damage) {
     Begin();
-    const auto& bounds = damage.Bounds();
-    const bool cull = !damage.Full() && bounds.size() == list.Size();
-    for (const PixelRect& r : damage.Rects()) DrawRegion(list, r, cull ? &bounds : nullptr);
+    const bool cull = damage.Bounds().size() == list.Size();
+    for (const PixelRect& r : damage.Rects()) DrawRegion(list, r, cull ? &damage.ShownIn(r) : nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_frame % 300 == 0) Sweep();
 }
 
 void DrawListRenderer::DrawRegion(const DrawList& list, const PixelRect& region,
-                                  const std::vector<PixelRect>* bounds) {
-    // The region starts from the backdrop; every item that touches it is drawn again in order,
+                                  const std::vector<std::uint8_t>* shows) {
+    // The region starts from the backdrop; every item that shows in it is drawn again in order,
     // clipped to it, so what it shows is what a whole frame would.
     _clips.assign({region.x0, region.y0, std::max(region.x0, region.x1), std::max(region.y0, region.y1)});
     ApplyClip();
@@ -197,7 +196,7 @@ void DrawListRenderer::DrawRegion(const DrawList& list, const PixelRect& region,
     const auto& cmds = list.Commands();
     for (std::size_t i = 0; i < cmds.size(); ++i) {
         const DrawCmd& c = cmds[i];
-        const bool touches = !bounds || (*bounds)[i].Touches(region);
+        const bool touches = !shows || (*shows)[i];
         switch (c.kind) {
             case DrawKind::Rect:
                 if (touches) FillRect(c);

@@ -68,7 +68,7 @@ private:
     void DrawText(const DrawCmd& c);
     void DrawIcon(const DrawCmd& c);
     void Begin();
-    void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<PixelRect>* bounds);
+    void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<std::uint8_t>* shows);
     void DrawPixels(const DrawCmd& c);
     void PushClip(const Rect& r);
     void PopClip();

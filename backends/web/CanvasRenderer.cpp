@@ -44,18 +44,18 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
     if (cleared) _damage.Forget();
     _damage.Compare(list, width, height, *this);
     if (_damage.Changed()) {
-        const auto& bounds = _damage.Bounds();
-        const bool cull = !_damage.Full() && bounds.size() == list.Size();
+        const bool cull = _damage.Bounds().size() == list.Size();
         const auto& cmds = list.Commands();
         for (const PixelRect& r : _damage.Rects()) {
-            // The region starts from the backdrop; every item that touches it is drawn again in
+            // The region starts from the backdrop; every item that shows in it is drawn again in
             // order, clipped to it, so it shows what a whole frame would.
             ++_regions;
+            const std::vector<std::uint8_t>* shows = cull ? &_damage.ShownIn(r) : nullptr;
             sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
                             static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
             for (std::size_t i = 0; i < cmds.size(); ++i) {
                 const DrawCmd& c = cmds[i];
-                const bool touches = !cull || bounds[i].Touches(r);
+                const bool touches = !shows || (*shows)[i];
                 switch (c.kind) {
                     case DrawKind::Rect:
                     case DrawKind::RoundedRect:

@@ -409,16 +409,18 @@ mergeInto(LibraryManager.library, {
     ctx.globalAlpha = 1;
     ctx.fillStyle = SC.BACKDROP;
     ctx.fillRect(x, y, w, h);
+    SC.region = [x, y, x + w, y + h];
   },
   sc_region_end__deps: ['$SC'],
   sc_region_end: function() {
     var ctx = SC.ctx;
+    SC.region = null;
     while (SC.clipDepth > 0) { ctx.restore(); SC.clipDepth--; }
     ctx.restore();
     SC.lastFont = '';
   },
 
-  sc_fill__deps: ['$SC'],
+  sc_fill__deps: ['$SC', '$SC_inRegion'],
   sc_fill: function(x, y, w, h, r, g, b, a, radius) {
     if (a <= 0) return;
     var ctx = SC.ctx;
@@ -432,9 +434,15 @@ mergeInto(LibraryManager.library, {
     var X = Math.round(x), Y = Math.round(y), X1 = Math.round(x + w), Y1 = Math.round(y + h);
     var W = X1 - X, H = Y1 - Y, R = Math.min(Math.round(rr), Math.floor(W / 2), Math.floor(H / 2));
     if (R <= 0) { ctx.fillRect(X, Y, W, H); return; }
-    if (W > 2 * R) { ctx.fillRect(X + R, Y, W - 2 * R, R); ctx.fillRect(X + R, Y1 - R, W - 2 * R, R); }
-    if (H > 2 * R) ctx.fillRect(X, Y + R, W, H - 2 * R);
+    // Only the parts in the region drawn: the rest would be clipped away.
+    var on = SC_inRegion;
+    if (W > 2 * R) {
+      if (on(X + R, Y, W - 2 * R, R)) ctx.fillRect(X + R, Y, W - 2 * R, R);
+      if (on(X + R, Y1 - R, W - 2 * R, R)) ctx.fillRect(X + R, Y1 - R, W - 2 * R, R);
+    }
+    if (H > 2 * R && on(X, Y + R, W, H - 2 * R)) ctx.fillRect(X, Y + R, W, H - 2 * R);
     var q = function(cx, cy, a0) {
+      if (!on(cx - R, cy - R, 2 * R, 2 * R)) return;
       ctx.beginPath();
       ctx.moveTo(cx, cy);
       ctx.arc(cx, cy, R, a0, a0 + Math.PI / 2);
@@ -445,6 +453,12 @@ mergeInto(LibraryManager.library, {
     q(X1 - R, Y + R, -Math.PI / 2);
     q(X1 - R, Y1 - R, 0);
     q(X + R, Y1 - R, Math.PI / 2);
+  },
+  // Whether a rect meets the region now drawn (all of the canvas when none is known).
+  $SC_inRegion__deps: ['$SC'],
+  $SC_inRegion: function(x, y, w, h) {
+    var r = SC.region;
+    return !r || (x < r[2] && x + w > r[0] && y < r[3] && y + h > r[1]);
   },
 
   // Clips nest: each one is drawn inside the ones around it.
@@ -496,13 +510,16 @@ mergeInto(LibraryManager.library, {
   },
   sc_label_begin__deps: ['$SC'],
   sc_label_begin: function(id, w, h, lineH) {
-    SC.building = {id: id, w: w, h: h, lineH: lineH, pieces: [], caret: null};
+    var old = SC.labels[id];
+    SC.building = {id: id, w: w, h: h, lineH: lineH, pieces: [], caret: null, px: 0, bitmap: undefined,
+                   spare: old ? old.bitmap || old.spare : null};
   },
   sc_label_glyphs__deps: ['$SC'],
   sc_label_glyphs: function(ptr, len, face, px, x, y, r, g, b, a) {
     var colour = a >= 1 ? SC.rgb(r, g, b)
                         : 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
     SC.building.pieces.push({text: UTF8ToString(ptr, len), font: SC.faceFont(face, px), color: colour, x: x, y: y});
+    if (px > SC.building.px) SC.building.px = px;
   },
   sc_label_caret__deps: ['$SC'],
   sc_label_caret: function(x, y, w, h, r, g, b) {
@@ -514,19 +531,32 @@ mergeInto(LibraryManager.library, {
     SC.building = null;
     SC.labels[B.id] = B;
   },
-  // Draws a label with its top left at (x, y), clipped to its box when it clips.
-  sc_label_draw__deps: ['$SC'],
+  // Draws a label with its top left at (x, y), clipped to its box when it clips: one copy of its
+  // picture, made once per change of the label, so a region drawn again over a page of unchanged
+  // labels (the chat, a shop's list) costs a copy each and no text is set again.
+  sc_label_draw__deps: ['$SC', '$SC_labelPicture', '$SC_labelInk'],
   sc_label_draw: function(id, x, y, boxX, boxY, boxW, boxH, alpha, clip) {
     var L = SC.labels[id];
     if (!L || alpha <= 0) return;
-    var ctx = SC.ctx, half = L.lineH / 2;
+    var ctx = SC.ctx, picture = SC_labelPicture(L);
     if (clip) { ctx.save(); ctx.beginPath(); ctx.rect(boxX, boxY, boxW, boxH); ctx.clip(); }
     ctx.globalAlpha = alpha;
+    if (picture) ctx.drawImage(picture, x - L.pad, y - L.pad);
+    else SC_labelInk(ctx, L, x, y);
+    if (clip) { ctx.restore(); SC.lastFont = ''; }
+  },
+  sc_label_forget__deps: ['$SC'],
+  sc_label_forget: function(id) { delete SC.labels[id]; },
+  // The label's glyphs and caret with its top left at (x, y), in its own colours.
+  $SC_labelInk__deps: ['$SC'],
+  $SC_labelInk: function(ctx, L, x, y, font) {
+    var half = L.lineH / 2, last = '';
     ctx.textAlign = 'left';
     ctx.textBaseline = 'middle';
     for (var i = 0; i < L.pieces.length; i++) {
       var p = L.pieces[i];
-      SC.setFont(ctx, p.font);
+      if (!font) SC.setFont(ctx, p.font);
+      else if (last !== p.font) ctx.font = last = p.font;
       ctx.fillStyle = p.color;
       ctx.fillText(p.text, x + p.x, y + p.y + half);
     }
@@ -534,10 +564,32 @@ mergeInto(LibraryManager.library, {
       ctx.fillStyle = L.caret.color;
       ctx.fillRect(x + L.caret.x, y + L.caret.y, L.caret.w, L.caret.h);
     }
-    if (clip) { ctx.restore(); SC.lastFont = ''; }
   },
-  sc_label_forget__deps: ['$SC'],
-  sc_label_forget: function(id) { delete SC.labels[id]; },
+  // A label's picture on a canvas of its own, with room for the glyphs that stand out of their
+  // measured box (as much as the engine's bounds of the label allow); the canvas of the label's
+  // text before is reused when it is big enough. None for a label too big to keep.
+  $SC_labelPicture__deps: ['$SC', '$SC_labelInk'],
+  $SC_labelPicture: function(L) {
+    if (L.bitmap !== undefined) return L.bitmap;
+    var pad = Math.ceil(L.px / 4) + 2, w = L.w + 2 * pad, h = L.h + 2 * pad;
+    L.pad = pad;
+    L.bitmap = null;
+    if (L.w <= 0 || L.h <= 0 || w * h > 4 << 20) return null;
+    var c = L.spare;
+    L.spare = null;
+    if (!c || c.width < w || c.height < h || c.width > 2 * w || c.height > 2 * h) {
+      c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+    }
+    var g = c.getContext('2d');
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.clearRect(0, 0, c.width, c.height);
+    SC_labelInk(g, L, pad, pad, true);
+    L.bitmap = c;
+    return c;
+  },
 
   sc_audio_play__deps: ['$SC', '$FS'],
   sc_audio_play: function(voice, ptr, loop) {

@@ -24,23 +24,80 @@ PixelRect ToPixelRect(const Rect& r, int height, int pad) {
     return {lo(r.x) - pad, lo(h - (r.y + r.h)) - pad, hi(r.x + r.w) + pad, hi(h - r.y) + pad};
 }
 
+PixelRect InnerPixelRect(const Rect& r, int height) {
+    const auto lo = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))); };
+    const auto hi = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))); };
+    const float h = static_cast<float>(height);
+    PixelRect p{lo(r.x), lo(h - (r.y + r.h)), hi(r.x + r.w), hi(h - r.y)};
+    if (p.Empty()) p = {};
+    return p;
+}
+
 FrameDamage::FrameDamage() {
     _shown.reserve(1024);
     _next.reserve(1024);
     _boundsOfNext.reserve(1024);
     _rects.reserve(64);
     _clips.reserve(64);
+    _inner.reserve(64);
+    _covers.reserve(1024);
+    _shows.reserve(1024);
 }
 
-FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int height,
-                                   TextBounds& text) const {
+const std::vector<std::uint8_t>& FrameDamage::ShownIn(const PixelRect& region) const {
+    _shows.assign(_next.size(), 0);
+    // From the front back: the few largest covers seen so far hide what lies wholly under them.
+    constexpr int kCovers = 8;
+    PixelRect covers[kCovers];
+    int n = 0;
+    for (std::size_t i = _next.size(); i-- > 0;) {
+        const Entry& e = _next[i];
+        if (e.kind == DrawKind::PushClip || e.kind == DrawKind::PopClip) {
+            _shows[i] = 1;
+            continue;
+        }
+        const PixelRect b = e.bounds.Intersect(region);
+        if (b.Empty()) continue;
+        bool hidden = false;
+        for (int k = 0; k < n && !hidden; ++k) hidden = covers[k].Contains(b);
+        if (hidden) continue;
+        _shows[i] = 1;
+        const PixelRect c = e.cover.Intersect(region);
+        if (c.Empty()) continue;
+        if (n < kCovers) {
+            covers[n++] = c;
+            continue;
+        }
+        int smallest = 0;
+        for (int k = 1; k < kCovers; ++k)
+            if (covers[k].Area() < covers[smallest].Area()) smallest = k;
+        if (covers[smallest].Area() < c.Area()) covers[smallest] = c;
+    }
+    return _shows;
+}
+
+FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, const PixelRect& inner,
+                                   int height, TextBounds& text) const {
     std::uint64_t glyph = 0;
-    PixelRect bounds;
+    PixelRect bounds, cover;
+    const bool opaque = c.color.a * c.alpha >= 1.0f;
     switch (c.kind) {
         case DrawKind::Rect:
-        case DrawKind::RoundedRect:
             bounds = ToPixelRect(c.rect, height);
+            if (opaque) cover = InnerPixelRect(c.rect, height);
             break;
+        case DrawKind::RoundedRect: {
+            bounds = ToPixelRect(c.rect, height);
+            if (!opaque) break;
+            // The wider of its two straight bands: the corners are smoothed, the bands are not.
+            const float r = std::ceil(std::max(0.0f, std::min({c.radius, c.rect.w / 2, c.rect.h / 2}))) + 1;
+            const PixelRect across =
+                InnerPixelRect({c.rect.x, c.rect.y + r, c.rect.w, c.rect.h - 2 * r}, height);
+            const PixelRect down =
+                InnerPixelRect({c.rect.x + r, c.rect.y, c.rect.w - 2 * r, c.rect.h}, height);
+            cover = across.Area() >= down.Area() ? across : down;
+            break;
+        }
         case DrawKind::Text:
             bounds = text.BoundsOf(c, height);
             if (c.clip) bounds = bounds.Intersect(ToPixelRect(c.rect, height));
@@ -84,7 +141,8 @@ FrameDamage::Entry FrameDamage::Of(const DrawCmd& c, const PixelRect& clip, int 
             versioned ? c.cacheId : 0u,
             versioned ? c.version : 0u,
             glyph,
-            bounds.Intersect(clip)};
+            bounds.Intersect(clip),
+            cover.Intersect(inner)};
 }
 
 void FrameDamage::Add(const PixelRect& in) {
@@ -104,22 +162,33 @@ void FrameDamage::Add(const PixelRect& in) {
     _rects.push_back(r);
 }
 
+bool FrameDamage::Hidden(std::size_t i, const PixelRect& r) const {
+    for (const Cover& c : _covers)
+        if (c.after > i && c.rect.Contains(r)) return true;
+    return false;
+}
+
 void FrameDamage::Compare(const DrawList& list, int width, int height, TextBounds& text) {
     _nextWidth = width, _nextHeight = height;
     _next.clear();
     _boundsOfNext.clear();
     _clips.clear();
+    _inner.clear();
     const PixelRect screen{0, 0, width, height};
-    PixelRect clip = screen;
+    PixelRect clip = screen, inner = screen;
     for (const DrawCmd& c : list.Commands()) {
-        _next.push_back(Of(c, clip, height, text));
+        _next.push_back(Of(c, clip, inner, height, text));
         _boundsOfNext.push_back(_next.back().bounds);
         if (c.kind == DrawKind::PushClip) {
             _clips.push_back(clip);
+            _inner.push_back(inner);
             clip = clip.Intersect(ToPixelRect(c.rect, height));
+            inner = inner.Intersect(InnerPixelRect(c.rect, height));
         } else if (c.kind == DrawKind::PopClip && !_clips.empty()) {
             clip = _clips.back();
             _clips.pop_back();
+            inner = _inner.back();
+            _inner.pop_back();
         }
     }
 
@@ -133,11 +202,18 @@ void FrameDamage::Compare(const DrawList& list, int width, int height, TextBound
         while (p < no && p < nn && _shown[p] == _next[p]) ++p;
         std::size_t s = 0;
         while (s < no - p && s < nn - p && _shown[no - 1 - s] == _next[nn - 1 - s]) ++s;
-        for (std::size_t i = p; i < std::max(no, nn) - s; ++i) {
+        // What stays in front, opaque, in both lists: an item paired with its equal, or the same end.
+        const std::size_t end = std::max(no, nn) - s;
+        _covers.clear();
+        for (std::size_t k = p; k < std::min(no, nn) - s; ++k)
+            if (!_next[k].cover.Empty() && _shown[k] == _next[k]) _covers.push_back({k, _next[k].cover});
+        for (std::size_t t = 0; t < s; ++t)
+            if (!_next[nn - 1 - t].cover.Empty()) _covers.push_back({end, _next[nn - 1 - t].cover});
+        for (std::size_t i = p; i < end; ++i) {
             const bool inOld = i < no - s, inNew = i < nn - s;
             if (inOld && inNew && _shown[i] == _next[i]) continue;
-            if (inOld) Add(_shown[i].bounds);
-            if (inNew) Add(_next[i].bounds);
+            if (inOld && !Hidden(i, _shown[i].bounds)) Add(_shown[i].bounds);
+            if (inNew && !Hidden(i, _next[i].bounds)) Add(_next[i].bounds);
         }
         while (_rects.size() > MaxRects) {  // the pair whose union adds the least area goes first
             std::size_t a = 0, b = 1;

@@ -14,6 +14,9 @@ struct PixelRect {
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
     bool Touches(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Contains(const PixelRect& o) const {
+        return o.Empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1);
+    }
     PixelRect Intersect(const PixelRect& o) const;
     PixelRect Union(const PixelRect& o) const;
     bool operator==(const PixelRect&) const = default;
@@ -29,7 +32,9 @@ public:
 
 // What the output shows, as a summary of the draw list that made it, and what a new frame's list
 // changes on it: the old and new bounds of every item that changed, appeared or went, merged into
-// a few rectangles. Drawing every item that touches those rectangles, in order and clipped to
+// a few rectangles. A change wholly under an opaque item that stays as it was, in front of it in
+// both lists, shows nowhere and damages nothing: the HUD's pulse behind an open page costs no
+// drawing. Drawing every item that touches those rectangles, in order and clipped to
 // them, onto the pixels kept from the last frame gives exactly the full frame. Views into widgets
 // are never kept: texts compare by their label and its version, icons by their glyph's bytes.
 class FrameDamage {
@@ -45,6 +50,10 @@ public:
     const std::vector<PixelRect>& Rects() const { return _rects; }
     // The pixels each command of the compared list can touch, clips included, in list order.
     const std::vector<PixelRect>& Bounds() const { return _boundsOfNext; }
+    // Which commands of the compared list show in `region` (1) and which need not be drawn there
+    // (0): those that miss it, or that an opaque item drawn after them covers there, as a page
+    // covers the HUD behind it. Clips are always 1. Valid until the next call.
+    const std::vector<std::uint8_t>& ShownIn(const PixelRect& region) const;
 
     // The compared list is now on show (no allocation once the memo has grown).
     void Shown();
@@ -69,13 +78,22 @@ private:
         std::uint32_t runCount;
         std::uint64_t cacheId, version, glyph;
         PixelRect bounds;  // what it can touch, inside the clips around it
+        PixelRect cover;   // what it paints over whole with an opaque colour, inside the clips
         bool operator==(const Entry&) const = default;
     };
-    Entry Of(const DrawCmd& c, const PixelRect& clip, int height, TextBounds& text) const;
+    struct Cover {
+        std::size_t after;  // hides the changes of items before this place in both lists
+        PixelRect rect;
+    };
+    Entry Of(const DrawCmd& c, const PixelRect& clip, const PixelRect& inner, int height,
+             TextBounds& text) const;
     void Add(const PixelRect& r);
+    bool Hidden(std::size_t i, const PixelRect& r) const;
 
     std::vector<Entry> _shown, _next;
-    std::vector<PixelRect> _rects, _clips, _boundsOfNext;
+    std::vector<PixelRect> _rects, _clips, _inner, _boundsOfNext;
+    std::vector<Cover> _covers;
+    mutable std::vector<std::uint8_t> _shows;
     int _width = 0, _height = 0, _nextWidth = 0, _nextHeight = 0;
     bool _valid = false, _full = false;
 };
@@ -83,5 +101,8 @@ private:
 // A screen rect (origin bottom left) as the whole pixels it covers on an output `height` high,
 // grown by `pad` pixels on each side.
 PixelRect ToPixelRect(const Rect& r, int height, int pad = 1);
+// The whole pixels a screen rect covers entirely (nothing of them is left out, whatever the
+// backend's smoothing of its edges).
+PixelRect InnerPixelRect(const Rect& r, int height);
 
 }  // namespace Engine

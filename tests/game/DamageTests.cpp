@@ -11,6 +11,7 @@
 
 #include "backends/sdl/SoftwareFrame.h"
 #include "engine/Input.h"
+#include "engine/ui/Damage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/MainMenuSettings.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
@@ -119,6 +120,75 @@ TEST_F(DamageTest, APlayedDayDrawnByItsChangesIsTheDayDrawnWhole) {
     Seconds(2, "turned");
     // Most frames drew only a part of the screen, or the test compared nothing worth comparing.
     EXPECT_GT(partial, drawn / 2) << drawn << " frames drawn, " << partial << " of them in part";
+}
+
+// A change that an opaque item in front of it hides everywhere, in the list shown and in the new
+// one, shows nowhere: a pulsing button behind an open page damages nothing.
+struct NoText : Engine::TextBounds {
+    Engine::PixelRect BoundsOf(const Engine::DrawCmd&, int) override { return {}; }
+};
+
+struct Card {
+    Engine::Rect rect;
+    float alpha = 1, colorAlpha = 1, radius = 0;
+    bool inFront = true;
+    Engine::Rect clip{};  // a clip around the card when not empty
+};
+
+bool PulseShows(const Card& card, bool cardMovesToo = false) {
+    NoText text;
+    Engine::FrameDamage damage;
+    Engine::DrawList list;
+    const auto frame = [&](float pulse, float cardShift) {
+        list.Clear();
+        const auto addCard = [&] {
+            if (card.clip.w > 0) list.Add(Engine::DrawKind::PushClip).rect = card.clip;
+            auto& c = list.Add(card.radius > 0 ? Engine::DrawKind::RoundedRect : Engine::DrawKind::Rect);
+            c.rect = {card.rect.x + cardShift, card.rect.y, card.rect.w, card.rect.h};
+            c.color = {0.1f, 0.1f, 0.2f, card.colorAlpha};
+            c.alpha = card.alpha;
+            c.radius = card.radius;
+            if (card.clip.w > 0) list.Add(Engine::DrawKind::PopClip);
+        };
+        list.Add(Engine::DrawKind::Rect).rect = {0, 0, 400, 400};
+        if (!card.inFront) addCard();
+        auto& dot = list.Add(Engine::DrawKind::Rect);
+        dot.rect = {100 - pulse, 100 - pulse, 40 + 2 * pulse, 40 + 2 * pulse};
+        dot.color = {1, 0.2f, 0.4f, 1};
+        if (card.inFront) addCard();
+        damage.Compare(list, 400, 400, text);
+    };
+    frame(0, 0);
+    damage.Shown();
+    frame(3, cardMovesToo ? 1.0f : 0.0f);
+    return damage.Changed();
+}
+
+TEST(DamageUnderCoverTest, OnlyWhatAnOpaqueItemInFrontCoversIsHidden) {
+    const struct {
+        const char* what;
+        Card card;
+        bool shows;
+    } cases[] = {
+        {"an opaque page over it", {{50, 50, 300, 300}}, false},
+        {"an opaque page just short of its edge", {{50, 50, 90, 300}}, true},
+        {"a page faded in part", {{50, 50, 300, 300}, 0.95f}, true},
+        {"a translucent colour", {{50, 50, 300, 300}, 1, 0.5f}, true},
+        {"the page drawn first, under it", {{50, 50, 300, 300}, 1, 1, 0, false}, true},
+        {"a rounded card, in its straight band", {{50, 50, 300, 300}, 1, 1, 30}, false},
+        {"a rounded card, at its smoothed corner", {{90, 90, 300, 300}, 1, 1, 40}, true},
+        {"a page cut by a clip that leaves it out",
+         {{50, 50, 300, 300}, 1, 1, 0, true, {120, 0, 300, 400}},
+         true},
+        {"a page inside a clip that keeps it",
+         {{50, 50, 300, 300}, 1, 1, 0, true, {40, 40, 320, 320}},
+         false},
+        {"a page on the whole pixels round it", {{96, 96, 48, 48}}, false},
+        {"half a pixel short of them", {{96.5f, 96.5f, 47.5f, 47.5f}}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PulseShows(c.card), c.shows) << c.what;
+    // A cover that itself moves is no cover this frame: its own old and new places are damaged.
+    EXPECT_TRUE(PulseShows({{50, 50, 300, 300}}, true));
 }
 
 }  // namespace
