@@ -247,9 +247,7 @@ struct AdsChange {
     std::optional<double> latency;
     bool latencyReset = false;
     std::optional<Sdk::Ads::CallbackThread> thread;
-#ifndef __EMSCRIPTEN__
     std::optional<Sdk::Vast::Format> vastFormat;
-#endif
 };
 
 AdsChange ReadAdsChange(const Json& r) {
@@ -281,7 +279,6 @@ AdsChange ReadAdsChange(const Json& r) {
         else
             throw OpError("'thread' must be worker or main");
     }
-#ifndef __EMSCRIPTEN__
     // Which network serves the format, and its VAST tag.
     if (r.contains("network") || r.contains("tag")) {
         if (!c.format) throw OpError("'network' and 'tag' need a 'format'");
@@ -296,9 +293,6 @@ AdsChange ReadAdsChange(const Json& r) {
         if (!tag.empty() && !Sdk::Vast::IsWebUrl(tag))
             throw OpError("'tag' must be an http or https address");
     }
-#else
-    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
-#endif
     return c;
 }
 }  // namespace
@@ -553,12 +547,10 @@ Json Automation::Ads(const Json& r) {
     // Every field is read and checked before anything changes.
     const AdsChange c = ReadAdsChange(r);
     auto& net = _ads->Network();
-#ifndef __EMSCRIPTEN__
     if (c.vastFormat) {
         if (r.contains("tag")) _ads->Vast().SetTag(*c.vastFormat, r["tag"].get<std::string>());
         if (r.contains("network")) _ads->Switch().Route(*c.vastFormat, r["network"] == "vast");
     }
-#endif
     if (c.format) {
         Sdk::Ads::FormatSettings f = net.Settings().For(*c.format);
         if (r.contains("fill")) f.fill = r["fill"].get<bool>();
@@ -593,17 +585,14 @@ Json Automation::Ops::AdsState(Automation& a) {
                   {"error", fs.error},
                   {"failToOpen", fs.failToOpen}};
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
-#ifndef __EMSCRIPTEN__
         if (auto vf = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(f))) {
             j["network"] = a._ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
             j["tag"] = a._ads->Vast().Tag(*vf);
         }
-#endif
         formats[Sdk::Ads::ToString(f)] = std::move(j);
     }
     Json answer = {{"initialized", st.initialized}, {"formats", std::move(formats)}};
     answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
-#ifndef __EMSCRIPTEN__
     // A VAST ad on screen: what it plays and how far.
     const Sdk::Vast::VastState vs = a._ads->Vast().State();
     if (!vs.showing.empty()) {
@@ -615,7 +604,6 @@ Json Automation::Ops::AdsState(Automation& a) {
         answer["media"] = vs.media;
         answer["duration"] = vs.duration;
     }
-#endif
     if (!st.showing.empty()) {
         answer["showingFor"] = st.showingFor;
         answer["closeVisible"] = st.closeVisible;
