@@ -7,11 +7,15 @@ import subprocess
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
-files = subprocess.run(["git", "ls-files", "*.cpp"], cwd=root, check=True, capture_output=True,
-                       text=True).stdout.split()
-build_files = {p: p.read_text(encoding="utf-8") for p in root.rglob("*")
-               if p.name == "CMakeLists.txt" or p.suffix == ".cmake"
-               if "build" not in p.relative_to(root).parts[:1] and "node_modules" not in p.parts}
+
+
+def tracked(*patterns):
+    return subprocess.run(["git", "ls-files", *patterns], cwd=root, check=True, capture_output=True,
+                          text=True).stdout.split()
+
+
+files = tracked("*.cpp")
+build_files = {root / p: (root / p).read_text(encoding="utf-8") for p in tracked("*CMakeLists.txt", "*.cmake")}
 tokens = {build: set(text.replace("(", " ").replace(")", " ").split()) for build, text in build_files.items()}
 missing = []
 for f in files:
