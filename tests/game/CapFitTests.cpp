@@ -27,48 +27,31 @@ using KestovaLib::Ui::DeviceOrientationManager;
 
 constexpr std::int32_t kCap = std::numeric_limits<std::int32_t>::max();
 
-struct Held {
-    const char* name;
-    DeviceOrientation orientation;
-    int w, h;
-};
+using ScreenFit::Held;
+
 const Held kHeld[] = {{"Upright", DeviceOrientation::Portrait, 1080, 1920},
                       {"Sideways", DeviceOrientation::LandscapeLeft, 1920, 1080},
                       {"SmallUpright", DeviceOrientation::Portrait, 360, 640}};
 
-class AtTheCap : public ::testing::TestWithParam<std::tuple<const char*, Held>> {
-protected:
-    void SetUp() override { DeviceOrientationManager::ResetStatics(); }
-    void TearDown() override { DeviceOrientationManager::ResetStatics(); }
-    void Fits(GameWorld& g, const std::vector<const char*>& shown, const std::string& what) {
-        const Held& held = std::get<1>(GetParam());
-        ScreenFit::ExpectFitsShown(g, held.w, held.h, shown,
-                                   std::string(std::get<0>(GetParam())) + ", " + held.name + ", " + what);
-    }
-};
+class AtTheCap : public ScreenFit::HeldScreens {};
 
 TEST_P(AtTheCap, EveryFigureFitsItsBox) {
-    const Held& held = std::get<1>(GetParam());
     GameWorld g(":memory:", 0, SC_ASSETS_DIR);
-    g.Frames(1);
-    g.W().Platform().SetDeviceOrientation(held.orientation);
-    g.W().Platform().SetScreenSize(held.w, held.h);
-    g.Seconds(1);
-    LocalizationManager::SetCurrentLanguage(std::get<0>(GetParam()));
-    MainMenuSettings::ProfileName = "Zoë Streams";
-    g.W().Rt().LoadSceneNow(1);
-    g.Frames(2);
+    HoldInLanguage(g);
+    ScreenFit::EnterGame(g);
     Main::Money = Main::Followers = kCap;
     MyDonationsCom::Balance = MyDonationsCom::MoneyEarned = kCap;
     BusinessSettings::BusinessBalance = kCap;
-    Fits(g, {}, "HUD");
-    for (const char* page : {"DonationsPage", "BusinessPage", "RichListPage"}) Fits(g, {page}, page);
+    ExpectFitsShown(g, {}, "HUD");
+    for (const char* page : {"DonationsPage", "BusinessPage", "RichListPage"})
+        ExpectFitsShown(g, {page}, page);
     // The stream's figures at the top of the audience.
     auto& stream = g.Get<StreamsSettings>("StreamPage");
     stream.VideoTime = 16;
     stream.StreamIncome = stream.FollowersPlus = static_cast<float>(kCap);
     PhoneScript::Views = kCap;
-    Fits(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"}, "stream result");
+    ExpectFitsShown(g, {"StreamMenu", "StreamScreen", "Phone", "EndGamePhone", "EndGameDisplay"},
+                    "stream result");
 }
 
 // The short forms, as the player reads them in each language.
@@ -94,11 +77,6 @@ TEST(FittedFigures, ShortenWithAUnitOfThePlayersLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, AtTheCap,
-                         ::testing::Combine(::testing::Values("English", "Spanish", "Russian"),
-                                            ::testing::ValuesIn(kHeld)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, AtTheCap, ScreenFit::EveryLanguageHeld(kHeld), ScreenFit::HeldName);
 
 }  // namespace

@@ -13,29 +13,22 @@
 #include "game/MainMenuSettings.h"
 #include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/ScreenFit.h"
 
 namespace {
 using Engine::DeviceOrientation;
 using KestovaLib::Ui::DeviceOrientationManager;
-
-struct Held {
-    const char* name;
-    DeviceOrientation orientation;
-    int w, h;  // CSS px of the smallest phone
-};
+using ScreenFit::Held;
 
 TEST(Legibility, TheSmallLinesReadAtTwelvePixelsOnTheSmallestPhone) {
+    // The smallest phone, in CSS px.
     for (const Held held : {Held{"upright", DeviceOrientation::Portrait, 360, 640},
                             Held{"sideways", DeviceOrientation::LandscapeLeft, 640, 360}}) {
         DeviceOrientationManager::ResetStatics();
         GameWorld g(":memory:", 0, SC_ASSETS_DIR);
         g.Frames(1);
-        g.W().Platform().SetDeviceOrientation(held.orientation);
-        g.W().Platform().SetScreenSize(held.w, held.h);
-        g.Seconds(1);
-        MainMenuSettings::ProfileName = "Zoë Streams";
-        g.W().Rt().LoadSceneNow(1);
-        g.Frames(2);
+        ScreenFit::Hold(g, held);
+        ScreenFit::EnterGame(g);
         g.W().Find("CarsPage").SetActive(true);
         g.W().Find("BusinessPage").SetActive(true);
         g.Frames(1);

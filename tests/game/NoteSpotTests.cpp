@@ -11,40 +11,24 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ActionLog.h"
-#include "game/MainMenuSettings.h"
 #include "game/TapFeedback.h"
-#include "lib/localization/LocalizationManager.h"
 #include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/ScreenFit.h"
 
 namespace {
 using Engine::DeviceOrientation;
-using KestovaLib::Scripts::Localization::LocalizationManager;
 using KestovaLib::Ui::DeviceOrientationManager;
+using ScreenFit::Held;
 
-struct Held {
-    const char* name;
-    DeviceOrientation orientation;
-    int w, h;
-};
 const Held kHeld[] = {{"Upright", DeviceOrientation::Portrait, 1080, 1920},
                       {"Sideways", DeviceOrientation::LandscapeLeft, 1920, 1080}};
 
-class NoteSpots : public ::testing::TestWithParam<std::tuple<const char*, Held>> {
+class NoteSpots : public ScreenFit::HeldScreens {
 protected:
-    void SetUp() override { DeviceOrientationManager::ResetStatics(); }
-    void TearDown() override { DeviceOrientationManager::ResetStatics(); }
-
     void Start(GameWorld& g) {
-        const Held& held = std::get<1>(GetParam());
-        g.Frames(1);
-        g.W().Platform().SetDeviceOrientation(held.orientation);
-        g.W().Platform().SetScreenSize(held.w, held.h);
-        g.Seconds(1);
-        LocalizationManager::SetCurrentLanguage(std::get<0>(GetParam()));
-        MainMenuSettings::ProfileName = "Zoë Streams";
-        g.W().Rt().LoadSceneNow(1);
-        g.Frames(2);
+        HoldInLanguage(g);
+        ScreenFit::EnterGame(g);
     }
     static Engine::Rect RectOf(GameWorld& g, const char* name) {
         g.W().Ui().Layout();
@@ -97,11 +81,6 @@ TEST(NoteSpotCheck, FindsANoteOverAControl) {
     DeviceOrientationManager::ResetStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, NoteSpots,
-                         ::testing::Combine(::testing::Values("English", "Spanish", "Russian"),
-                                            ::testing::ValuesIn(kHeld)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, NoteSpots, ScreenFit::EveryLanguageHeld(kHeld), ScreenFit::HeldName);
 
 }  // namespace

@@ -1,24 +1,52 @@
 #pragma once
-// What the text-fit checks of the game's screens share: a grown career's figures, and measuring
-// what the game shows now, alone or with some objects shown around the measure.
+// What the checks of the game's screens share: the ways the phone is held, the game started on
+// them in a language, a grown career's figures, and measuring what the game shows now, alone or
+// with some objects shown around the measure.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/BusinessSettings.h"
 #include "game/CareerGoals.h"
 #include "game/CareerStats.h"
 #include "game/Main.h"
+#include "game/MainMenuSettings.h"
 #include "game/MyDonationsCom.h"
 #include "game/OnlineJob.h"
 #include "game/StreamHype.h"
 #include "lib/localization/LocalizationManager.h"
+#include "lib/ui/DeviceOrientationManager.h"
 #include "tests/game/GameWorld.h"
 #include "tests/support/TextFit.h"
 
 namespace ScreenFit {
+
+// A way to hold the phone: the device's reading and the screen it gives, named in test names.
+struct Held {
+    const char* name;
+    Engine::DeviceOrientation orientation;
+    int w, h;
+};
+
+// The phone held so, long enough for the layouts to follow.
+inline void Hold(GameWorld& g, const Held& held) {
+    g.W().Platform().SetDeviceOrientation(held.orientation);
+    g.W().Platform().SetScreenSize(held.w, held.h);
+    g.Seconds(1);
+}
+
+// The main game scene, as a new career with a long, accented channel name first shows it.
+inline void EnterGame(GameWorld& g) {
+    MainMenuSettings::ProfileName = "Zoë Streams";
+    g.W().Rt().LoadSceneNow(1);
+    g.Frames(2);
+}
+
+inline constexpr const char* kLanguages[] = {"English", "Spanish", "Russian"};
 
 // Figures of a grown career, the widest the labels commonly show.
 inline void GrowCareer() {
@@ -134,6 +162,40 @@ inline void ExpectGoalsFit(GameWorld& g, int width, int height, const std::strin
     CareerGoals::Current = current;
     CareerGoals::Ready = ready;
     Main::Energy = energy;
+}
+
+// A check of the game's screens in each language and each way the phone is held: the device's
+// orientation manager starts afresh for each, and the two name the case in a failure.
+class HeldScreens : public ::testing::TestWithParam<std::tuple<const char*, Held>> {
+protected:
+    void SetUp() override { KestovaLib::Ui::DeviceOrientationManager::ResetStatics(); }
+    void TearDown() override { KestovaLib::Ui::DeviceOrientationManager::ResetStatics(); }
+    const char* Language() const { return std::get<0>(GetParam()); }
+    const Held& Window() const { return std::get<1>(GetParam()); }
+    std::string Case(const std::string& what) const {
+        return std::string(Language()) + ", " + Window().name + ", " + what;
+    }
+    // The game's first frame, the phone held, then the game's language.
+    void HoldInLanguage(GameWorld& g) {
+        g.Frames(1);
+        Hold(g, Window());
+        KestovaLib::Scripts::Localization::LocalizationManager::SetCurrentLanguage(Language());
+    }
+    void ExpectFits(GameWorld& g, const std::string& what) {
+        ScreenFit::ExpectFits(g, Window().w, Window().h, Case(what));
+    }
+    void ExpectFitsShown(GameWorld& g, const std::vector<const char*>& names, const std::string& what) {
+        ScreenFit::ExpectFitsShown(g, Window().w, Window().h, names, Case(what));
+    }
+};
+
+// Every language with every way of holding the phone in `held`, named "EnglishSideways".
+template <std::size_t N>
+auto EveryLanguageHeld(const Held (&held)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::ValuesIn(held));
+}
+inline std::string HeldName(const ::testing::TestParamInfo<std::tuple<const char*, Held>>& info) {
+    return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
 }
 
 }  // namespace ScreenFit

@@ -52,9 +52,7 @@ TEST_P(TextFitTest, TheGameScreensWithEveryPageAndMessage) {
     GameWorld g(":memory:", 0, SC_ASSETS_DIR);
     g.Frames(1);
     LocalizationManager::SetCurrentLanguage(GetParam());
-    MainMenuSettings::ProfileName = "Zoë Streams";
-    g.W().Rt().LoadSceneNow(1);
-    g.Frames(2);
+    ScreenFit::EnterGame(g);
     ScreenFit::GrowCareer();
     ExpectFits(g, "HUD");
 
@@ -108,6 +106,6 @@ TEST(TextFitCheck, FindsTheLabelsThatOverflow) {
     EXPECT_GT(found[1].height, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values("English", "Spanish", "Russian"));
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::ValuesIn(ScreenFit::kLanguages));
 
 }  // namespace

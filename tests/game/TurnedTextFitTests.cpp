@@ -26,50 +26,22 @@ using Engine::DeviceOrientation;
 using KestovaLib::Scripts::Localization::LocalizationManager;
 using KestovaLib::Ui::DeviceOrientationManager;
 
-struct Held {
-    const char* name;
-    DeviceOrientation orientation;
-    int w, h;
-};
+using ScreenFit::Held;
+
 const Held kWindows[] = {{"Sideways", DeviceOrientation::LandscapeLeft, 1920, 1080},
                          {"SmallSideways", DeviceOrientation::LandscapeLeft, 640, 360},
                          {"SmallUpright", DeviceOrientation::Portrait, 360, 640}};
 
-class TurnedTextFit : public ::testing::TestWithParam<std::tuple<const char*, Held>> {
-protected:
-    void SetUp() override { DeviceOrientationManager::ResetStatics(); }
-    void TearDown() override { DeviceOrientationManager::ResetStatics(); }
-    const Held& Window() const { return std::get<1>(GetParam()); }
-    // The phone held as the parameter says, long enough for the layouts to follow.
-    void Turn(GameWorld& g) {
-        g.W().Platform().SetDeviceOrientation(Window().orientation);
-        g.W().Platform().SetScreenSize(Window().w, Window().h);
-        g.Seconds(1);
-    }
-    // The language and the window name the case in a failure.
-    std::string Case(const std::string& what) const {
-        return std::string(std::get<0>(GetParam())) + ", " + Window().name + ", " + what;
-    }
-    void ExpectFits(GameWorld& g, const std::string& what) {
-        ScreenFit::ExpectFits(g, Window().w, Window().h, Case(what));
-    }
-    void ExpectFitsShown(GameWorld& g, const std::vector<const char*>& names, const std::string& what) {
-        ScreenFit::ExpectFitsShown(g, Window().w, Window().h, names, Case(what));
-    }
-};
+class TurnedTextFit : public ScreenFit::HeldScreens {};
 
 TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     GameWorld g(":memory:", 0, SC_ASSETS_DIR);
-    g.Frames(1);
-    Turn(g);
-    LocalizationManager::SetCurrentLanguage(std::get<0>(GetParam()));
+    HoldInLanguage(g);
     MainMenuSettings::SaveCheck = 1;  // Continue shown
     ExpectFits(g, "main menu");
     ExpectFitsShown(g, {"StartNewGameMenu"}, "new game panel");
 
-    MainMenuSettings::ProfileName = "Zoë Streams";
-    g.W().Rt().LoadSceneNow(1);
-    g.Frames(2);
+    ScreenFit::EnterGame(g);
     ScreenFit::GrowCareer();
     ExpectFits(g, "HUD");
     for (const char* page : {"DonationsPage", "JobsPage", "CarsPage", "BusinessPage", "SkinsPage", "FoodPage",
@@ -97,11 +69,6 @@ TEST_P(TurnedTextFit, TheMenuAndEveryGameScreen) {
     ExpectFitsShown(g, {"PhoneWindow", "PhoneMenu1"}, "phone, second menu");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TurnedTextFit,
-                         ::testing::Combine(::testing::Values("English", "Spanish", "Russian"),
-                                            ::testing::ValuesIn(kWindows)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, TurnedTextFit, ScreenFit::EveryLanguageHeld(kWindows), ScreenFit::HeldName);
 
 }  // namespace
