@@ -491,7 +491,17 @@ Json Automation::Ops::Device(Automation& a, const Json& r) {
 
 Json Automation::Ops::Screen(Automation& a, const Json& r) {
     const long w = Whole(r, "width", 1, 16384), h = Whole(r, "height", 1, 16384);
-    a._platform.SetScreenSize(static_cast<int>(w), static_cast<int>(h));
+    // A notched phone's screen: its safe-area insets, in pixels (none when not given).
+    Engine::Screen::Insets insets;
+    if (r.contains("insets")) {
+        const Json& in = r["insets"];
+        if (!in.is_object()) throw OpError("'insets' must be an object of left, top, right and bottom");
+        insets = {static_cast<float>(Number(in, "left", 0, 0, 16384)),
+                  static_cast<float>(Number(in, "top", 0, 0, 16384)),
+                  static_cast<float>(Number(in, "right", 0, 0, 16384)),
+                  static_cast<float>(Number(in, "bottom", 0, 0, 16384))};
+    }
+    a._platform.SetScreenSize(static_cast<int>(w), static_cast<int>(h), insets);
     return Json::object();
 }
 

@@ -82,6 +82,7 @@ void Screen::Reset() {
     _width = 1080;
     _height = 1920;
     _orientation = ScreenOrientation::AutoRotation;
+    _insets = {};
     AutorotateToPortrait = AutorotateToPortraitUpsideDown = AutorotateToLandscapeLeft =
         AutorotateToLandscapeRight = true;
 }

@@ -78,6 +78,13 @@ private:
     static inline const std::vector<Key> _noKeys;
 };
 
+// A screen's safe-area insets in pixels: the strips along its edges that a notch, rounded corners
+// or the system's own bars take.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 // The screen the game is drawn on.
 class Screen {
 public:
@@ -95,6 +102,11 @@ public:
         _width = width;
         _height = height;
     }
+    // The strips at the screen's edges where a notch, rounded corners or the system's own bars
+    // sit, in screen pixels: the game's layouts stand inside them.
+    using Insets = ScreenInsets;
+    static const Insets& SafeInsets() { return _insets; }
+    static void FeedSafeInsets(const Insets& insets) { _insets = insets; }
     static void Reset();
     // Whether the screen stands sideways with the device held as `device`: a fixed orientation
     // wins; otherwise it turns with the device where the game allows that turn, and stays as it
@@ -105,6 +117,7 @@ private:
     static inline int _width = 1080;
     static inline int _height = 1920;
     static inline ScreenOrientation _orientation = ScreenOrientation::AutoRotation;
+    static inline Insets _insets;
 };
 
 }  // namespace Engine

@@ -21,10 +21,11 @@ void HeadlessPlatform::SetFingers(const std::vector<Input::RawFinger>& fingers) 
     if (!_fingers.empty()) _lastPointer = _fingers.front().position;
 }
 
-void HeadlessPlatform::SetScreenSize(int width, int height) {
+void HeadlessPlatform::SetScreenSize(int width, int height, const Screen::Insets& insets) {
     _screenSet = true;
     _width = width;
     _height = height;
+    _insets = insets;
 }
 
 void HeadlessPlatform::SetDeviceOrientation(DeviceOrientation o) {
@@ -45,7 +46,10 @@ void HeadlessPlatform::PumpInput() {
     }
     for (Key k : _keys) Input::FeedKey(k);
     _keys.clear();
-    if (_screenSet) Screen::FeedSize(_width, _height);
+    if (_screenSet) {
+        Screen::FeedSize(_width, _height);
+        Screen::FeedSafeInsets(_insets);
+    }
     if (_orientationSet) Input::FeedDeviceOrientation(_orientation);
     if (_focusPending >= 0) {
         Application::FeedFocus(_focusPending == 1);

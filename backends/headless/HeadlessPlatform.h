@@ -42,7 +42,8 @@ public:
     void QueueText(const std::string& utf8) { _text += utf8; }
     void QueueKey(Key key) { _keys.push_back(key); }
     // ...and the device's state, from then on.
-    void SetScreenSize(int width, int height);
+    // `insets`: the screen's safe-area insets, in screen pixels (a notched phone's).
+    void SetScreenSize(int width, int height, const Screen::Insets& insets = {});
     void SetDeviceOrientation(DeviceOrientation o);
     void SetFocus(bool focused);
     void PumpInput() override;
@@ -108,6 +109,7 @@ private:
     std::vector<Key> _keys;
     bool _screenSet = false;
     int _width = 0, _height = 0;
+    Screen::Insets _insets;
     bool _orientationSet = false;
     DeviceOrientation _orientation = DeviceOrientation::Portrait;
     int _focusPending = -1;  // -1: nothing to tell

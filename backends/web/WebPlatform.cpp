@@ -16,6 +16,9 @@ void sc_vibrate(int milliseconds);
 void sc_open_url(const char* url);
 int sc_device_orientation();
 void sc_layout(int landscape, int device, int* width, int* height);
+// The page's safe-area insets (a notch, rounded corners) in canvas pixels, as the game stands:
+// left, top, right, bottom.
+void sc_safe_insets(float* out);
 int sc_canvas_cleared();
 int sc_fingers(float* out, int max);
 int sc_pointer(float* out);
@@ -79,6 +82,9 @@ void WebPlatform::PumpInput() {
     int w = 0, h = 0;
     sc_layout(landscape, static_cast<int>(device), &w, &h);
     if (w > 0 && h > 0) Screen::FeedSize(w, h);
+    float insets[4] = {0, 0, 0, 0};
+    sc_safe_insets(insets);
+    Screen::FeedSafeInsets({insets[0], insets[1], insets[2], insets[3]});
 
     if (_driven) {  // the driver's hands and device; the screen stays the page's unless it says
         HeadlessPlatform::PumpInput();

@@ -347,6 +347,32 @@ mergeInto(LibraryManager.library, {
     HEAP32[hPtr >> 2] = SC.canvas.height;
   },
 
+  // The page's safe-area insets (env(safe-area-inset-*), a notched phone's) in canvas pixels,
+  // turned with the canvas: left, top, right, bottom as the game stands. Read again only when the
+  // page's size changes, so a steady frame reads no style.
+  sc_safe_insets__deps: ['$SC'],
+  sc_safe_insets: function(out) {
+    var key = SC.viewW + 'x' + SC.viewH + ':' + SC.rotated + ':' + SC.dpr;
+    if (SC.insetsKey !== key) {
+      SC.insetsKey = key;
+      var probe = SC.insetProbe;
+      if (!probe) {
+        probe = SC.insetProbe = document.createElement('div');
+        probe.setAttribute('aria-hidden', 'true');
+        probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+      }
+      var cs = getComputedStyle(probe), k = SC.canvas.width / SC.cssW;
+      var t = parseFloat(cs.paddingTop) || 0, r = parseFloat(cs.paddingRight) || 0;
+      var b = parseFloat(cs.paddingBottom) || 0, l = parseFloat(cs.paddingLeft) || 0;
+      // The canvas turned a quarter clockwise has the game's top at the page's right; turned back, at its left.
+      var g = SC.rotated === 1 ? [t, r, b, l] : SC.rotated === -1 ? [b, l, t, r] : [l, t, r, b];
+      SC.insets = g.map(function(v) { return v * k; });
+    }
+    for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = SC.insets[i];
+  },
+
   sc_fingers__deps: ['$SC'],
   sc_fingers: function(out, max) {
     // The UI's pointer is finger 0 (the first finger down, until it lifts); other fingers are

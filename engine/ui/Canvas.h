@@ -40,6 +40,9 @@ public:
     static void Describe(TypeInfo<Canvas>& t);
 
 private:
+    // Canvas units to pixels for an area of this size on a screen that stands upright or not.
+    float ScaleFor(float width, float height, bool upright) const;
+
     static inline std::vector<Canvas*> _all;
 };
 

@@ -141,6 +141,8 @@ struct Window {
     const char* orientation;
     int w, h;
     const char* language;  // the menu's button for it
+    // A notched phone's safe-area insets, in points: left, top, right, bottom.
+    double insets[4] = {0, 0, 0, 0};
 };
 
 class ScreenCheck {
@@ -165,6 +167,14 @@ public:
                 return n.path.find(root) != std::string::npos;
             });
             shown = shown || mine;
+            // Nothing of the game under the notch, the rounded corners or the phone's own bars.
+            const double* in = _win.insets;
+            if ((n.control || n.text) && n.w > 0 && n.h > 0 &&
+                (in[0] > 0 || in[1] > 0 || in[2] > 0 || in[3] > 0) &&
+                (n.x < in[0] - tol || n.y < in[3] - tol || n.x + n.w > _win.w - in[2] + tol ||
+                 n.y + n.h > _win.h - in[1] + tol))
+                ADD_FAILURE() << screen << ": " << n.path << " lies within the safe-area insets at [" << n.x
+                              << ", " << n.y << ", " << n.w << ", " << n.h << "]";
             if ((n.control || n.text) && n.w > 0 && n.h > 0 &&
                 (n.x < -tol || n.y < -tol || n.x + n.w > _win.w + tol || n.y + n.h > _win.h + tol))
                 ADD_FAILURE() << screen << ": " << n.path << " lies outside the screen at [" << n.x << ", "
@@ -198,15 +208,29 @@ private:
 
 TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
     const Window windows[] = {
-        {"Portrait", 360, 640, "LanguageEnglish"},        {"Portrait", 540, 960, "LanguageSpanish"},
-        {"Portrait", 1000, 1080, "LanguageRussian"},      {"LandscapeLeft", 640, 360, "LanguageRussian"},
-        {"LandscapeLeft", 1920, 1080, "LanguageEnglish"}, {"LandscapeRight", 1920, 640, "LanguageSpanish"},
+        {"Portrait", 360, 640, "LanguageEnglish"},
+        {"Portrait", 540, 960, "LanguageSpanish"},
+        {"Portrait", 1000, 1080, "LanguageRussian"},
+        {"LandscapeLeft", 640, 360, "LanguageRussian"},
+        {"LandscapeLeft", 1920, 1080, "LanguageEnglish"},
+        {"LandscapeRight", 1920, 640, "LanguageSpanish"},
+        // A notched phone, both ways up: the notch and the home bar's strip stay clear.
+        {"Portrait", 390, 844, "LanguageSpanish", {0, 47, 0, 34}},
+        {"LandscapeLeft", 844, 390, "LanguageRussian", {47, 0, 47, 21}},
     };
     for (const Window& win : windows) {
         SCOPED_TRACE(std::string(win.orientation) + " " + std::to_string(win.w) + "x" +
                      std::to_string(win.h) + " " + win.language);
         auto p = Game();
-        Hold(*p, win.orientation, win.w, win.h);
+        Ask(*p, {{"op", "device"}, {"orientation", win.orientation}});
+        Ask(*p, {{"op", "screen"},
+                 {"width", win.w},
+                 {"height", win.h},
+                 {"insets",
+                  {{"left", win.insets[0]},
+                   {"top", win.insets[1]},
+                   {"right", win.insets[2]},
+                   {"bottom", win.insets[3]}}}});
         Wait(*p, 1);
         Tap(*p, win.language);
         Wait(*p, 8);  // the lock button has faded since the start
