@@ -3,6 +3,7 @@
 #include "app/AdServices.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <istream>
@@ -362,7 +363,11 @@ Json Automation::Dispatch(const Json& r) {
     }
     if (op == "statics") {
         Json all = Json::object();
-        for (const auto& s : Engine::TypeRegistry::Statics()) all[s.name] = Json(s.get());
+        for (const auto& s : Engine::TypeRegistry::Statics()) {
+            Engine::Json value;
+            s.get(value);
+            all[s.name] = Json(value);
+        }
         return {{"statics", all}};
     }
     if (op == "touches") {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -494,6 +495,8 @@ GameObject* Runtime::Instantiate(const Template& original, GameObject* parent) {
     Activate(*root);
     return root;
 }
+
+Template::Template(std::string file, Json root) : _file(std::move(file)), _root(std::move(root)) {}
 
 const Template* Runtime::LoadTemplate(std::string_view name) {
     for (auto& [n, t] : _templates)

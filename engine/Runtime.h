@@ -167,13 +167,13 @@ private:
 // A stored object tree, loaded by name from assets/templates/<name>.json.
 class Template {
 public:
-    Template(std::string file, Json root) : _file(std::move(file)), _root(std::move(root)) {}
+    Template(std::string file, Json root);
     const std::string& File() const { return _file; }
-    const Json& Root() const { return _root; }
+    const Json& Root() const { return *_root; }
 
 private:
     std::string _file;
-    Json _root;
+    JsonBox _root;
 };
 
 // The engine's usual static entry points.

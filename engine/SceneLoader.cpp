@@ -1,6 +1,8 @@
 #include "engine/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include <fstream>
@@ -205,9 +207,79 @@ void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) 
     }
 }
 
-// {"include": "parts/Hud.json", ...}: the object is the one in that file (a path below this
-// file's folder), with the keys written here in place of its own. A big scene is kept in parts
-// that people can edit apart; references still resolve across the whole scene.
+namespace {
+// The parts being built, outermost first: a part that comes back round to itself never ends.
+std::vector<std::string>& PartsInProgress() {
+    static std::vector<std::string> parts;
+    return parts;
+}
+
+std::string ValueNames(const Json& values) {
+    std::string names;
+    for (auto& [k, v] : values.items()) names += (names.empty() ? "" : ", ") + k;
+    return names.empty() ? "none" : names;
+}
+
+// A text from its owner, inside a longer text: a name, a key, a colour.
+std::string TextOf(const Json& v, const std::string& where, const std::string& name) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number() || v.is_boolean()) return v.dump();
+    throw DataError(where + ": '${" + name +
+                    "}' is not a text or a number, so it cannot stand inside a text");
+}
+
+// Puts the owner's values in place of "${name}" in every text of the part; a text that is just
+// "${name}" takes the value as it is (a number, a list). An include further down gets the same
+// values, below its own.
+void Substitute(Json& j, const Json& values, const std::string& where) {
+    if (j.is_object()) {
+        for (auto& [k, v] : j.items()) Substitute(v, values, where + (where.back() == ':' ? " " : ".") + k);
+        if (j.contains("include")) {
+            Json& own = j["with"];
+            if (own.is_null()) own = Json::object();
+            if (own.is_object())
+                for (auto& [k, v] : values.items())
+                    if (!own.contains(k)) own[k] = v;
+        }
+        return;
+    }
+    if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i)
+            Substitute(j[i], values, where + "[" + std::to_string(i) + "]");
+        return;
+    }
+    if (!j.is_string()) return;
+    const std::string text = j.get<std::string>();
+    if (text.find("${") == std::string::npos) return;
+    auto valueOf = [&](const std::string& name) -> const Json& {
+        if (!values.contains(name))
+            throw DataError(where + ": '${" + name + "}' is not one of the values its owner gives (" +
+                            ValueNames(values) + ")");
+        return values[name];
+    };
+    if (text.size() > 3 && text.compare(0, 2, "${") == 0 && text.back() == '}' &&
+        text.find('}') == text.size() - 1) {
+        j = valueOf(text.substr(2, text.size() - 3));
+        return;
+    }
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t open = text.find("${", at);
+        if (open == std::string::npos) {
+            out += text.substr(at);
+            break;
+        }
+        const std::size_t close = text.find('}', open);
+        if (close == std::string::npos) throw DataError(where + ": '${' without its '}'");
+        const std::string name = text.substr(open + 2, close - open - 2);
+        out += text.substr(at, open - at) + TextOf(valueOf(name), where, name);
+        at = close + 1;
+    }
+    j = out;
+}
+}  // namespace
+
+// {"include": "parts/Hud.json", "with": {...}, ...}: see the header.
 GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
     LoadContext::FieldScope scope(ctx, "include");
     if (!j["include"].is_string()) ctx.Fail("expected the path of a part file");
@@ -216,23 +288,39 @@ GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* 
     bool safe = !rel.empty() && relPath.is_relative();
     for (const auto& piece : relPath) safe = safe && piece != "..";
     if (!safe) ctx.Fail("'" + rel + "' must be a path below this file's folder");
-    const std::string file = (std::filesystem::path(ctx.file).parent_path() / relPath).string();
+    const std::string file =
+        (std::filesystem::path(ctx.file).parent_path() / relPath).lexically_normal().string();
+    const Json values = j.contains("with") ? j["with"] : Json::object();
+    if (!values.is_object()) {
+        LoadContext::FieldScope with(ctx, "with");
+        ctx.Fail("expected an object of the values the part takes");
+    }
+    std::vector<std::string>& inProgress = PartsInProgress();
+    if (std::find(inProgress.begin(), inProgress.end(), file) != inProgress.end()) {
+        std::string chain;
+        for (const std::string& f : inProgress) chain += f + " -> ";
+        throw DataError(file + ": a part that includes itself (" + chain + file + ")");
+    }
     Json merged = ParseFile(file);
     if (!merged.is_object()) throw DataError(file + ": expected one object");
-    if (merged.contains("include")) throw DataError(file + ": a part cannot include another part");
+    Substitute(merged, values, file + ":");
     for (auto& [k, v] : j.items())
-        if (k != "include") merged[k] = v;
+        if (k != "include" && k != "with") merged[k] = v;
     // The part's own file and field path while it is built; the outer ones come back on every way
     // out, an error included, so the scopes further up unwind what they pushed.
     struct Restore {
         LoadContext& ctx;
         std::string file;
         std::vector<std::string> fields;
+        std::vector<std::string>& inProgress;
         ~Restore() {
             ctx.file = std::move(file);
             ctx.fieldPath = std::move(fields);
+            inProgress.pop_back();
         }
-    } restore{ctx, std::exchange(ctx.file, file), std::exchange(ctx.fieldPath, {})};
+    };
+    inProgress.push_back(file);
+    Restore restore{ctx, std::exchange(ctx.file, file), std::exchange(ctx.fieldPath, {}), inProgress};
     return BuildObject(merged, scene, parent, ctx);
 }
 

@@ -10,6 +10,20 @@ namespace Engine {
 
 // Builds object trees from scene and template files. Everything that can be checked is checked
 // here: a bad file is one DataError naming the file, the object path and the field.
+//
+// Parts. An object written {"include": "parts/Hud.json", ...} is the one object of that file (a
+// path below the including file's folder), with the other keys written beside "include" in place
+// of its own (a part's "name", "active" or "rect" set where it is used). A part may include parts
+// of its own, relative to its own folder; one that comes back round to itself is an error.
+//
+// A part written once can stand in many places: "with" gives it its owner's values, and in the
+// part "${name}" inside a text is that value's text, while a text that is just "${name}" is the
+// value itself (a number, a list). So the part's names, and the references between them, are
+// made from what its owner says: one car row included seven times as
+//   {"include": "CarRow.json", "with": {"n": 3, "icon": "🚙"}}
+// names its objects "Car${n}Art", "BuyCar${n}" and refers to them so. A part further down takes
+// its owner's values under its own "with". A "${name}" its owner does not give is an error.
+// References resolve across the whole scene file, parts included, by name (unique) or /path.
 class SceneLoader {
 public:
     // JSON with comments allowed.

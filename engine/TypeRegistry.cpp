@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/AudioSource.h"
 #include "engine/BoxCollider.h"
@@ -67,6 +68,59 @@ void LoadContext::DeferRef(std::string target, std::function<std::string(GameObj
 
 std::string DescribeTarget(const GameObject* o) { return o ? o->Path() : std::string(); }
 
+bool LoadRefTarget(std::string& target, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return false;
+    if (!j.is_string()) ctx.Fail("expected the name or path of an object");
+    target = j.get<std::string>();
+    return true;
+}
+
+void SaveRefTarget(bool present, const GameObject* target, Json& out) {
+    if (present)
+        out = DescribeTarget(target);
+    else
+        out = nullptr;
+}
+
+std::size_t LoadArrayLength(const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array");
+    return j.size();
+}
+const Json& ArrayElement(const Json& j, std::size_t i) { return j[i]; }
+void SaveEmptyArray(Json& out) { out = Json::array(); }
+Json& AppendArrayElement(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+void LoadEnumConstant(int& v, const EnumDesc* d, const Json& j, LoadContext& ctx) {
+    if (!d) ctx.Fail("enumeration type was never registered");
+    if (j.is_string()) {
+        if (auto* c = d->FindName(j.get<std::string>())) {
+            v = c->second;
+            return;
+        }
+        ctx.Fail("'" + j.get<std::string>() + "' is no constant of " + d->name);
+    }
+    if (j.is_number_integer()) {
+        if (auto* c = d->FindValue(j.get<int>())) {
+            v = c->second;
+            return;
+        }
+        ctx.Fail(std::to_string(j.get<long long>()) + " is no constant of " + d->name);
+    }
+    ctx.Fail("expected a constant name of " + d->name);
+}
+
+void SaveEnumConstant(int v, const EnumDesc* d, Json& out) {
+    if (d)
+        if (auto* c = d->FindValue(v)) {
+            out = c->first;
+            return;
+        }
+    out = v;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void LoadNumber(double& out, const Json& j, LoadContext& ctx) {
@@ -90,6 +144,14 @@ void FieldCodec<float>::Load(float& v, const Json& j, LoadContext& ctx) {
         ctx.Fail("number out of range");
     v = static_cast<float>(d);
 }
+
+void FieldCodec<int>::Save(const int& v, Json& out) { out = v; }
+void FieldCodec<float>::Save(const float& v, Json& out) { out = v; }
+void FieldCodec<bool>::Save(const bool& v, Json& out) { out = v; }
+void FieldCodec<std::string>::Save(const std::string& v, Json& out) { out = v; }
+void FieldCodec<Vector2>::Save(const Vector2& v, Json& out) { out = Json::array({v.x, v.y}); }
+void FieldCodec<Vector3>::Save(const Vector3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+void FieldCodec<Vector4>::Save(const Vector4& v, Json& out) { out = Json::array({v.x, v.y, v.z, v.w}); }
 
 void FieldCodec<bool>::Load(bool& v, const Json& j, LoadContext& ctx) {
     if (!j.is_boolean()) ctx.Fail("expected true or false");
@@ -157,11 +219,11 @@ void FieldCodec<Color>::Load(Color& v, const Json& j, LoadContext& ctx) {
     ctx.Fail("expected a colour as \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
 }
 
-Json FieldCodec<Color>::Save(const Color& v) {
+void FieldCodec<Color>::Save(const Color& v, Json& out) {
     auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(v.r), byte(v.g), byte(v.b), byte(v.a));
-    return std::string(buf);
+    out = std::string(buf);
 }
 
 // A call: {"target": "Store", "op": "BuyCar", "arg": 2} and optionally "type": "CarStore".
@@ -197,10 +259,10 @@ void FieldCodec<PersistentCall>::Load(PersistentCall& v, const Json& j, LoadCont
     });
 }
 
-Json FieldCodec<PersistentCall>::Save(const PersistentCall& v) {
+void FieldCodec<PersistentCall>::Save(const PersistentCall& v, Json& out) {
     Json j = {{"target", v.targetPath}, {"op", v.operation ? v.operation->name : std::string()}};
     if (v.operation && v.operation->takesInt) j["arg"] = v.argument;
-    return j;
+    out = std::move(j);
 }
 
 void PersistentCall::Invoke() const {
@@ -220,10 +282,9 @@ void LoadRecordFields(void* self, const std::vector<FieldDesc>& fields, const Js
     }
 }
 
-Json SaveRecordFields(const void* self, const std::vector<FieldDesc>& fields) {
-    Json out = Json::object();
-    for (auto& f : fields) out[f.name] = f.save(self);
-    return out;
+void SaveRecordFields(const void* self, const std::vector<FieldDesc>& fields, Json& out) {
+    out = Json::object();
+    for (auto& f : fields) f.save(self, out[f.name]);
 }
 
 // ---------------------------------------------------------------------------------------------

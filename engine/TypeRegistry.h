@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,12 +13,11 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace Engine {
-
-using Json = nlohmann::json;
 
 // Bad data in a scene, template or table: the program stops with this message and status 2.
 class DataError : public std::runtime_error {
@@ -51,8 +49,10 @@ struct FieldDesc {
     FieldKind kind = FieldKind::Int;
     FieldKind elementKind = FieldKind::Int;  // for arrays
     std::size_t minCount = 0;                // an array shorter than this is refused at load
+    // Both take the value by reference, so that a header that describes a type never needs the
+    // JSON library itself: only the codecs' own sources read and write it.
     std::function<void(void* self, const Json&, LoadContext&)> load;
-    std::function<Json(const void* self)> save;
+    std::function<void(const void* self, Json& out)> save;
     std::function<void(void* dst, const void* src)> copy;
     // A property is read and written through the type's own accessors; one without a setter is
     // read-only: data cannot set it and copying leaves it alone.
@@ -71,7 +71,7 @@ struct OperationDesc {
 
 struct StaticDesc {
     std::string name;  // "Class.Field"
-    std::function<Json()> get;
+    std::function<void(Json& out)> get;
     std::function<void()> reset;
 };
 
@@ -141,6 +141,8 @@ using CallList = std::vector<PersistentCall>;
 
 // ---------------------------------------------------------------------------------------------
 // Field codecs: how each kind of value is read from data, written for the inspector and copied.
+// Every codec reaches the JSON value through the helpers below, which live in TypeRegistry.cpp:
+// the components' headers describe their fields without parsing the JSON library.
 
 template <class T>
 struct RecordInfo;
@@ -164,90 +166,81 @@ template <>
 struct FieldCodec<int> {
     static constexpr FieldKind kKind = FieldKind::Int;
     static void Load(int& v, const Json& j, LoadContext& ctx);
-    static Json Save(const int& v) { return v; }
+    static void Save(const int& v, Json& out);
 };
 template <>
 struct FieldCodec<float> {
     static constexpr FieldKind kKind = FieldKind::Float;
     static void Load(float& v, const Json& j, LoadContext& ctx);
-    static Json Save(const float& v) { return v; }
+    static void Save(const float& v, Json& out);
 };
 template <>
 struct FieldCodec<bool> {
     static constexpr FieldKind kKind = FieldKind::Bool;
     static void Load(bool& v, const Json& j, LoadContext& ctx);
-    static Json Save(const bool& v) { return v; }
+    static void Save(const bool& v, Json& out);
 };
 template <>
 struct FieldCodec<std::string> {
     static constexpr FieldKind kKind = FieldKind::String;
     static void Load(std::string& v, const Json& j, LoadContext& ctx);
-    static Json Save(const std::string& v) { return v; }
+    static void Save(const std::string& v, Json& out);
 };
 template <>
 struct FieldCodec<Vector2> {
     static constexpr FieldKind kKind = FieldKind::Vector2;
     static void Load(Vector2& v, const Json& j, LoadContext& ctx);
-    static Json Save(const Vector2& v) { return Json::array({v.x, v.y}); }
+    static void Save(const Vector2& v, Json& out);
 };
 template <>
 struct FieldCodec<Vector3> {
     static constexpr FieldKind kKind = FieldKind::Vector3;
     static void Load(Vector3& v, const Json& j, LoadContext& ctx);
-    static Json Save(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void Save(const Vector3& v, Json& out);
 };
 template <>
 struct FieldCodec<Vector4> {
     static constexpr FieldKind kKind = FieldKind::Vector4;
     static void Load(Vector4& v, const Json& j, LoadContext& ctx);
-    static Json Save(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+    static void Save(const Vector4& v, Json& out);
 };
 // Colours as "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
 template <>
 struct FieldCodec<Color> {
     static constexpr FieldKind kKind = FieldKind::Color;
     static void Load(Color& v, const Json& j, LoadContext& ctx);
-    static Json Save(const Color& v);
+    static void Save(const Color& v, Json& out);
 };
 template <>
 struct FieldCodec<PersistentCall> {
     static constexpr FieldKind kKind = FieldKind::Call;
     static void Load(PersistentCall& v, const Json& j, LoadContext& ctx);
-    static Json Save(const PersistentCall& v);
+    static void Save(const PersistentCall& v, Json& out);
 };
+
+// An enumeration constant, by name or by number; written by name where the value has one.
+void LoadEnumConstant(int& v, const EnumDesc* d, const Json& j, LoadContext& ctx);
+void SaveEnumConstant(int v, const EnumDesc* d, Json& out);
 
 template <class E>
 requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static constexpr FieldKind kKind = FieldKind::Enum;
     static void Load(E& v, const Json& j, LoadContext& ctx) {
-        const EnumDesc* d = EnumTraits<E>::desc;
-        if (!d) ctx.Fail("enumeration type was never registered");
-        if (j.is_string()) {
-            if (auto* c = d->FindName(j.get<std::string>())) {
-                v = static_cast<E>(c->second);
-                return;
-            }
-            ctx.Fail("'" + j.get<std::string>() + "' is no constant of " + d->name);
-        }
-        if (j.is_number_integer()) {
-            if (auto* c = d->FindValue(j.get<int>())) {
-                v = static_cast<E>(c->second);
-                return;
-            }
-            ctx.Fail(std::to_string(j.get<long long>()) + " is no constant of " + d->name);
-        }
-        ctx.Fail("expected a constant name of " + d->name);
+        int n = static_cast<int>(v);
+        LoadEnumConstant(n, EnumTraits<E>::desc, j, ctx);
+        v = static_cast<E>(n);
     }
-    static Json Save(const E& v) {
-        const EnumDesc* d = EnumTraits<E>::desc;
-        if (d)
-            if (auto* c = d->FindValue(static_cast<int>(v))) return c->first;
-        return static_cast<int>(v);
+    static void Save(const E& v, Json& out) {
+        SaveEnumConstant(static_cast<int>(v), EnumTraits<E>::desc, out);
     }
 };
 
 std::string DescribeTarget(const GameObject* o);
+// The name or /path a reference is written as; false for null (the slot is cleared).
+bool LoadRefTarget(std::string& target, const Json& j, LoadContext& ctx);
+// Null for no target, otherwise the target's path.
+void SaveRefTarget(bool present, const GameObject* target, Json& out);
 
 // A plain pointer or a handle to an object or component, written as the target's name or /path.
 template <class T>
@@ -256,12 +249,12 @@ struct RefCodecBase {
         std::is_same_v<T, GameObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
     template <class Slot>
     static void LoadSlot(Slot& slot, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) {
+        std::string target;
+        if (!LoadRefTarget(target, j, ctx)) {
             slot = nullptr;
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected the name or path of an object");
-        ctx.DeferRef(j.get<std::string>(), [&slot](GameObject* o) -> std::string {
+        ctx.DeferRef(std::move(target), [&slot](GameObject* o) -> std::string {
             if constexpr (std::is_same_v<T, GameObject>) {
                 slot = o;
                 return {};
@@ -273,12 +266,11 @@ struct RefCodecBase {
             }
         });
     }
-    static Json SaveTarget(const T* t) {
-        if (!t) return nullptr;
+    static void SaveTarget(const T* t, Json& out) {
         if constexpr (std::is_same_v<T, GameObject>)
-            return DescribeTarget(t);
+            SaveRefTarget(t != nullptr, t, out);
         else
-            return DescribeTarget(t->gameObject());
+            SaveRefTarget(t != nullptr, t ? t->gameObject() : nullptr, out);
     }
 };
 
@@ -286,35 +278,40 @@ template <class T>
 requires(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>) struct FieldCodec<T*>
     : RefCodecBase<T> {
     static void Load(T*& v, const Json& j, LoadContext& ctx) { RefCodecBase<T>::LoadSlot(v, j, ctx); }
-    static Json Save(T* const& v) { return RefCodecBase<T>::SaveTarget(v); }
+    static void Save(T* const& v, Json& out) { RefCodecBase<T>::SaveTarget(v, out); }
 };
 
 template <class T>
 requires(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>) struct FieldCodec<Ref<T>>
     : RefCodecBase<T> {
     static void Load(Ref<T>& v, const Json& j, LoadContext& ctx) { RefCodecBase<T>::LoadSlot(v, j, ctx); }
-    static Json Save(const Ref<T>& v) { return RefCodecBase<T>::SaveTarget(v.Get()); }
+    static void Save(const Ref<T>& v, Json& out) { RefCodecBase<T>::SaveTarget(v.Get(), out); }
 };
+
+// An array's length (failing when the value is not an array), its elements, and how one is built.
+std::size_t LoadArrayLength(const Json& j, LoadContext& ctx);
+const Json& ArrayElement(const Json& j, std::size_t i);
+void SaveEmptyArray(Json& out);
+Json& AppendArrayElement(Json& array);
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr FieldKind kKind = FieldKind::Array;
     static constexpr FieldKind kElementKind = FieldCodec<T>::kKind;
     static void Load(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array");
+        const std::size_t n = LoadArrayLength(j, ctx);
         // Sized once, so references resolved later point at elements that no longer move.
         v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             // Built by appending: GCC 12's optimizer warns falsely (-Wrestrict) on "[" + string.
             LoadContext::FieldScope scope(ctx, std::string("[").append(std::to_string(i)).append("]"));
-            FieldCodec<T>::Load(v[i], j[i], ctx);
+            FieldCodec<T>::Load(v[i], ArrayElement(j, i), ctx);
         }
     }
-    static Json Save(const std::vector<T>& v) {
-        Json out = Json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<T>::Save(e));
-        return out;
+    static void Save(const std::vector<T>& v, Json& out) {
+        SaveEmptyArray(out);
+        for (const auto& e : v) FieldCodec<T>::Save(e, AppendArrayElement(out));
     }
 };
 
@@ -341,7 +338,7 @@ struct RecordInfo {
 
 void LoadRecordFields(void* self, const std::vector<FieldDesc>& fields, const Json& j, LoadContext& ctx,
                       std::string_view what);
-Json SaveRecordFields(const void* self, const std::vector<FieldDesc>& fields);
+void SaveRecordFields(const void* self, const std::vector<FieldDesc>& fields, Json& out);
 
 template <DescribedRecord R>
 struct FieldCodec<R> {
@@ -349,7 +346,7 @@ struct FieldCodec<R> {
     static void Load(R& v, const Json& j, LoadContext& ctx) {
         LoadRecordFields(&v, RecordInfo<R>::Get().fields, j, ctx, "record");
     }
-    static Json Save(const R& v) { return SaveRecordFields(&v, RecordInfo<R>::Get().fields); }
+    static void Save(const R& v, Json& out) { SaveRecordFields(&v, RecordInfo<R>::Get().fields, out); }
 };
 
 // Whether a value of type F refers to a component, and which one.
@@ -384,8 +381,8 @@ FieldDesc MakeField(std::string name, F Owner::*member, std::size_t minCount) {
                          std::to_string(slot.size()));
         }
     };
-    d.save = [member](const void* self) {
-        return FieldCodec<F>::Save(static_cast<const Owner*>(self)->*member);
+    d.save = [member](const void* self, Json& out) {
+        FieldCodec<F>::Save(static_cast<const Owner*>(self)->*member, out);
     };
     d.copy = [member](void* dst, const void* src) {
         static_cast<Owner*>(dst)->*member = static_cast<const Owner*>(src)->*member;
@@ -423,8 +420,8 @@ FieldDesc MakeProperty(std::string name, G get, S set) {
             std::invoke(set, o, std::move(v));
         }
     };
-    d.save = [get](const void* self) {
-        return FieldCodec<V>::Save(std::invoke(get, *static_cast<const Owner*>(self)));
+    d.save = [get](const void* self, Json& out) {
+        FieldCodec<V>::Save(std::invoke(get, *static_cast<const Owner*>(self)), out);
     };
     d.copy = [get, set](void* dst, const void* src) {
         if constexpr (kWritable)
@@ -516,7 +513,7 @@ public:
         d.load = [read](void* self, const Json& j, LoadContext& ctx) {
             read(*static_cast<T*>(self), j, ctx);
         };
-        d.save = [](const void*) { return Json(); };
+        d.save = [](const void*, Json&) {};  // nothing of its own to show: the value stays null
         d.copy = [](void*, const void*) {};
         _desc.fields.push_back(std::move(d));
         return *this;
@@ -537,7 +534,7 @@ public:
     TypeInfo& Static(std::string name, V* variable) {
         static_assert(Codec<V>, "this static's type has no codec");
         TypeRegistry::AddStatic({_desc.name + "." + name,
-                                 [variable] { return FieldCodec<V>::Save(*variable); },
+                                 [variable](Json& out) { FieldCodec<V>::Save(*variable, out); },
                                  [variable] { *variable = V{}; }});
         return *this;
     }

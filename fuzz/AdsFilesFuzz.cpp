@@ -3,6 +3,7 @@
 // the file; none crashes, hangs or leaks.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "engine/Log.h"

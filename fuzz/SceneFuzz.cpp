@@ -2,6 +2,7 @@
 // DataError; it never crashes, hangs or leaks.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/Registration.h"

@@ -1,5 +1,6 @@
 #include "game/GameSettings.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/Runtime.h"

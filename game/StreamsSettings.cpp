@@ -90,7 +90,8 @@ void StreamsSettings::CloseStreamMenu() {
     SetActive(EndGameDisplay, false);
     SetActive(EndGamePhone, false);
     Invoke(&StreamsSettings::CloseStreamMenu2, 0.5f);
-    for (int i = 0; i < 6 && static_cast<std::size_t>(i) < GameVideos.size(); ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(GameSelection::GameCount) && i < GameVideos.size();
+         ++i)
         SetActive(GameVideos[i], false);
     Main::Energy -= EnergyCost;
     Main::Followers = GameMath::AddTruncated(Main::Followers, FollowersPlus);
@@ -120,7 +121,7 @@ void StreamsSettings::Describe(Engine::TypeInfo<StreamsSettings>& t) {
         .Field("StreamMenu", &StreamsSettings::StreamMenu)
         .Field("GameSelectionMenu", &StreamsSettings::GameSelectionMenu)
         .Field("StreamScreen", &StreamsSettings::StreamScreen)
-        .Field("GameVideos", &StreamsSettings::GameVideos, 6)
+        .Field("GameVideos", &StreamsSettings::GameVideos, GameSelection::GameCount)
         .Field("Phone", &StreamsSettings::Phone)
         .Field("EndGameDisplay", &StreamsSettings::EndGameDisplay)
         .Field("EndGamePhone", &StreamsSettings::EndGamePhone)

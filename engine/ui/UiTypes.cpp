@@ -1,5 +1,7 @@
 #include "engine/ui/UiTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/SceneLoader.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"

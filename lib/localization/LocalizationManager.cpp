@@ -1,6 +1,7 @@
 #include "lib/localization/LocalizationManager.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <unordered_map>

@@ -1,11 +1,16 @@
 #include "lib/ui/RectLayout.h"
 
+#include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine {
+
+void FieldCodec<KestovaLib::Ui::RectOverride>::Save(const KestovaLib::Ui::RectOverride& v, Json& out) {
+    out = *v.source;
+}
 
 void FieldCodec<KestovaLib::Ui::RectOverride>::Load(KestovaLib::Ui::RectOverride& v, const Json& j,
                                                     LoadContext& ctx) {

@@ -20,8 +20,8 @@ struct RectOverride {
     Engine::Vector2 pivot{0.5f, 0.5f};
     Engine::Vector2 anchoredPosition;
     Engine::Vector2 sizeDelta{100, 100};
-    float scale = 1;      // a panel that keeps its upright contents, shrunk to fit a shorter screen
-    Engine::Json source;  // as written, for the inspector
+    float scale = 1;         // a panel that keeps its upright contents, shrunk to fit a shorter screen
+    Engine::JsonBox source;  // as written, for the inspector
 };
 
 // The rects of one orientation for objects that stay the same widgets in both: shown (by an
@@ -56,6 +56,6 @@ template <>
 struct FieldCodec<KestovaLib::Ui::RectOverride> {
     static constexpr FieldKind kKind = FieldKind::Record;
     static void Load(KestovaLib::Ui::RectOverride& v, const Json& j, LoadContext& ctx);
-    static Json Save(const KestovaLib::Ui::RectOverride& v) { return v.source; }
+    static void Save(const KestovaLib::Ui::RectOverride& v, Json& out);
 };
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -102,7 +103,7 @@ struct SimulatedConsentService::Impl : std::enable_shared_from_this<Impl> {
             choice = answer->choice;
             status = ConsentStatus::Obtained;
             stored = true;
-            tcf = answer->tcf;
+            tcf = *answer->tcf;
             // An answer kept before the signal was: made now, from the answer as it stands.
             if (TcStringLocked().empty()) MakeSignalLocked("EN");
         }

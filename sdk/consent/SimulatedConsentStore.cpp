@@ -1,5 +1,7 @@
 #include "sdk/consent/SimulatedConsentStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/PrivateFile.h"
 #include "engine/TypeRegistry.h"
@@ -12,7 +14,7 @@ constexpr std::string_view kMemory = ":memory:";
 
 std::string EncodeAnswer(const StoredAnswer& answer) {
     Engine::Json doc = {{"choice", ToString(answer.choice)}};
-    for (const auto& [key, value] : answer.tcf.items()) doc[key] = value;
+    for (const auto& [key, value] : answer.tcf->items()) doc[key] = value;
     return doc.dump() + "\n";
 }
 
@@ -37,10 +39,10 @@ StoredAnswer DecodeAnswer(std::string_view text) {
         if (key.rfind("IABTCF_", 0) != 0) continue;
         if (!value.is_string() && !value.is_number_integer())
             throw Engine::DataError(key + ": expected a text or a whole number");
-        answer.tcf[key] = value;
+        (*answer.tcf)[key] = value;
     }
-    const auto tc = answer.tcf.find("IABTCF_TCString");
-    if (tc != answer.tcf.end() &&
+    const auto tc = answer.tcf->find("IABTCF_TCString");
+    if (tc != answer.tcf->end() &&
         (!tc->is_string() ||
          tc->get<std::string>().find_first_not_of(
              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.") != std::string::npos))

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/TypeRegistry.h"  // Engine::Json
+#include "engine/Json.h"
 #include "sdk/consent/ConsentService.h"
 
 namespace Sdk::Consent {
@@ -18,7 +18,7 @@ struct StoredAnswer {
     ConsentChoice choice = ConsentChoice::None;  // Accepted or Declined: None is never stored
     // The answer as the standard signal: the "IABTCF_" values (the TC string among them, under
     // "IABTCF_TCString"), kept beside the choice as fields of their own. Empty in older files.
-    Engine::Json tcf = Engine::Json::object();
+    Engine::JsonBox tcf = Engine::JsonBox::Object();
 };
 
 // A file larger than this is not an answer of ours and is not read.

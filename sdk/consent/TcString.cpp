@@ -1,6 +1,7 @@
 #include "sdk/consent/TcString.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/Log.h"

@@ -1,6 +1,7 @@
 #include "sdk/sim/OverlayKit.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -146,7 +147,7 @@ void OverlayKit::DestroyObject(Engine::Ref<Engine::GameObject>& o) {
 
 Engine::GameObject* OverlayKit::Canvas() {
     if (auto* c = _canvas.Get()) return c;
-    Engine::Template t("assets/ads/AdCanvas.json", _canvasLayout);
+    Engine::Template t("assets/ads/AdCanvas.json", *_canvasLayout);
     auto* c = _runtime->Instantiate(t);
     _runtime->DontDestroyOnLoad(c);
     _canvas = c;
@@ -187,7 +188,7 @@ void OverlayKit::Sync(const FullScreenView& view, const BannerViews* banners, co
     const auto* cv = canvas->GetComponent<Engine::Canvas>();
     const float scale = cv ? cv->ScaleFactor(_screenW, _screenH) : 1.0f;
     for (const auto& b : *banners) {
-        Engine::Json layout = _bannerLayout;
+        Engine::Json layout = *_bannerLayout;
         if (b.contentIndex >= 0 && b.contentIndex < static_cast<int>(content.ads.size())) {
             const auto& ad = content.ads[b.contentIndex];
             Patch(layout, "BannerAd", "Image", "color", ad.color);
@@ -221,7 +222,7 @@ void OverlayKit::Sync(const FullScreenView& view, const BannerViews* banners, co
 
 void OverlayKit::ShowFullScreen(const FullScreenView& view, const HouseAds& content) {
     DestroyObject(_fullScreen);
-    Engine::Json layout = _fullScreenLayout;
+    Engine::Json layout = *_fullScreenLayout;
     if (view.contentIndex >= 0 && view.contentIndex < static_cast<int>(content.ads.size())) {
         const auto& ad = content.ads[view.contentIndex];
         Patch(layout, "AdCard", "Image", "color", ad.color);
@@ -279,7 +280,7 @@ void OverlayKit::ShowConsentForm(const HouseAds& content, std::function<void()> 
                                  std::function<void()> decline, std::function<void()> close) {
     if (!_runtime) return;
     DestroyObject(_consent);
-    Engine::Json layout = _consentLayout;
+    Engine::Json layout = *_consentLayout;
     Patch(layout, "ConsentTitle", "Text", "text", T(content, "consentTitle"));
     Patch(layout, "ConsentBody", "Text", "text", T(content, "consentBody"));
     Patch(layout, "ConsentAcceptLabel", "Text", "text", T(content, "consentAccept"));

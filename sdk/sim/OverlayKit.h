@@ -90,7 +90,7 @@ private:
     std::function<void()> _step, _onClose, _onAd, _onBanner;
     std::string _language = "en";
     std::string _scratch;
-    Engine::Json _canvasLayout, _fullScreenLayout, _bannerLayout, _consentLayout;
+    Engine::JsonBox _canvasLayout, _fullScreenLayout, _bannerLayout, _consentLayout;
 
     Engine::Ref<Engine::GameObject> _canvas;
     Engine::Ref<Engine::GameObject> _fullScreen;

@@ -231,4 +231,57 @@ TEST_F(AssetsTest, APartOfASceneIsBuiltInPlaceWithItsKeysOverridden) {
     }
 }
 
+// One part written once, used twice: each use names its objects and points its references from
+// the values its owner gives, and a part inside it takes the same values.
+TEST_F(AssetsTest, APartWrittenOnceStandsInManyPlacesWithItsOwnersValues) {
+    fs::create_directories(_dir + "/scenes/parts/rows");
+    Write("scenes/parts/rows/Row.json", R"(// a row of the shelf
+        {"name":"Row${n}","transform":{"position":[0,"${y}",0]},
+         "children":[{"include":"Price.json","with":{"label":"Price of ${n}"}}]})");
+    Write("scenes/parts/rows/Price.json",
+          R"({"name":"Row${n}Price","components":[{"type":"Recorder","Target":"Row${n}","Count":"${n}"}]})");
+    Write("scenes/Game.json", R"({"objects":[{"name":"Shelf","children":[
+        {"include":"parts/rows/Row.json","with":{"n":0,"y":-10}},
+        {"include":"parts/rows/Row.json","with":{"n":1,"y":-20},"active":false}]}]})");
+    World w(R"({"objects":[]})", ":memory:", _dir);
+    w.Rt().LoadSceneNow(1);
+    for (int n : {0, 1}) {
+        const std::string row = "/Shelf/Row" + std::to_string(n);
+        auto& price = w.Get<Recorder>(row + "/Row" + std::to_string(n) + "Price");
+        EXPECT_EQ(price.Target, &w.Find(row));
+        EXPECT_EQ(price.Count, n);
+        EXPECT_EQ(w.Find(row).GetTransform().localPosition.y, -10.0f * static_cast<float>(n + 1));
+    }
+    EXPECT_TRUE(w.Find("Row0").ActiveSelf());
+    EXPECT_FALSE(w.Find("Row1").ActiveSelf());
+
+    struct Case {
+        const char* game;
+        const char* part;
+        const char* error;
+    } cases[] = {
+        {R"({"include":"parts/Loop.json"})", R"({"include":"Loop.json"})",
+         "parts/Loop.json: a part that includes itself"},
+        {R"({"include":"parts/Loop.json","with":{"n":0}})", R"({"name":"X${m}"})",
+         "parts/Loop.json: name: '${m}' is not one of the values its owner gives (n)"},
+        {R"({"include":"parts/Loop.json","with":{"n":[1]}})", R"({"name":"X${n}"})",
+         "parts/Loop.json: name: '${n}' is not a text or a number"},
+        {R"({"include":"parts/Loop.json","with":{"n":0}})", R"({"name":"X${n"})",
+         "parts/Loop.json: name: '${' without its '}'"},
+        {R"({"include":"parts/Loop.json","with":3})", R"({"name":"X"})",
+         "Game.json: /Holder: include.with: expected an object of the values the part takes"},
+    };
+    for (const auto& c : cases) {
+        Write("scenes/parts/Loop.json", c.part);
+        Write("scenes/Game.json",
+              std::string(R"({"objects":[{"name":"Holder","children":[)") + c.game + "]}]}");
+        try {
+            w.Rt().LoadSceneNow(1);
+            ADD_FAILURE() << c.part;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

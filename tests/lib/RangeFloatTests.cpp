@@ -1,6 +1,7 @@
 #include "lib/utils/RangeFloat.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/TypeRegistry.h"
 

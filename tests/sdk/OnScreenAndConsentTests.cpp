@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedServices.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "tests/support/Allocations.h"
 #include "tests/support/TempDir.h"
@@ -371,5 +372,35 @@ TEST(SimulatedNetworkSettings, ABadHouseAdNamesItsFieldToo) {
         ADD_FAILURE() << "no error";
     } catch (const Engine::DataError& e) {
         EXPECT_STREQ(e.what(), "house_ads.json: ads[0].url: expected an http or https address");
+    }
+}
+
+// Another game's setup with no folder of its own: everything the network shows is built in, and a
+// broken settings file of a game that has one stops the start naming the file.
+TEST(SimulatedServicesSetup, AGameWithoutAFolderGetsTheBuiltInNetworkAndABadFileIsNamed) {
+    World world(R"({"objects":[]})", ":memory:", "");
+    SimulatedSetup setup;
+    setup.headless = true;
+    SimulatedServices services = MakeSimulatedServices(world.Rt(), setup);
+    ASSERT_TRUE(services.network && services.consent);
+    std::shared_ptr<RewardedAd> ad;
+    services.network->LoadRewardedAd(SimulatedAdNetwork::TestRewardedUnit, {}, [&](auto a, auto) { ad = a; });
+    world.RunSeconds(1.5f);
+    ASSERT_TRUE(ad);
+    ad->Show([](Reward) {});
+    world.RunFrames(1);
+    std::string error;
+    EXPECT_NE(world.Rt().FindTarget("AdCountdownLabel", error), nullptr) << error;
+    EXPECT_EQ(services.consent->TcString(), "");  // no vendor list: the answer makes no string
+    services.network->Detach();
+
+    Engine::Testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/ads");
+    std::ofstream(dir.Path() + "/ads/network.json") << R"({"thread": "sometimes"})";
+    try {
+        (void)MakeSimulatedServices(world.Rt(), SimulatedSetup::ForAssets(dir.Path()));
+        ADD_FAILURE() << "no error";
+    } catch (const Engine::DataError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("network.json: thread")) << e.what();
     }
 }

@@ -2,6 +2,7 @@
 // wrote for the same answers, the answers the consent service makes and keeps, and the vendor list
 // they are made from.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -186,9 +187,9 @@ TEST(ConsentSignal, AnAnswerMakesItsStringWhichIsKeptWithItAndForgottenWithIt) {
     }
     const auto kept = LoadAnswer(store);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->tcf["IABTCF_TCString"], accepted);
-    EXPECT_EQ(kept->tcf["IABTCF_CmpSdkID"], 300);
-    EXPECT_EQ(kept->tcf["IABTCF_PurposeConsents"], "11110010110");
+    EXPECT_EQ((*kept->tcf)["IABTCF_TCString"], accepted);
+    EXPECT_EQ((*kept->tcf)["IABTCF_CmpSdkID"], 300);
+    EXPECT_EQ((*kept->tcf)["IABTCF_PurposeConsents"], "11110010110");
     {
         Service s(store);  // a restart reads it back as it was
         EXPECT_EQ(s.consent->TcString(), accepted);
@@ -198,7 +199,7 @@ TEST(ConsentSignal, AnAnswerMakesItsStringWhichIsKeptWithItAndForgottenWithIt) {
         s.Answer(false);
         EXPECT_NE(s.consent->TcString(), "");
         EXPECT_NE(s.consent->TcString(), accepted);
-        EXPECT_EQ(LoadAnswer(store)->tcf["IABTCF_PurposeConsents"], "00000000000");
+        EXPECT_EQ((*LoadAnswer(store)->tcf)["IABTCF_PurposeConsents"], "00000000000");
     }
 }
 
@@ -206,7 +207,7 @@ TEST(ConsentSignal, AKeptStringThatIsNotOneIsNotRead) {
     EXPECT_THROW(DecodeAnswer(R"({"choice": "Accepted", "IABTCF_TCString": "<script>"})"), Engine::DataError);
     EXPECT_THROW(DecodeAnswer(R"({"choice": "Accepted", "IABTCF_gdprApplies": [1]})"), Engine::DataError);
     const StoredAnswer older = DecodeAnswer(R"({"choice": "Declined"})");
-    EXPECT_TRUE(older.tcf.empty());
+    EXPECT_TRUE(older.tcf->empty());
 }
 
 }  // namespace

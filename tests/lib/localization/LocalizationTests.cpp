@@ -1,5 +1,6 @@
 // The language the game starts in, what keys resolve to, and labels following a language change.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
