@@ -22,7 +22,6 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     Sdk::Ads::SimulatedServices simulated = Sdk::Ads::MakeSimulatedServices(runtime, setup);
     _network = std::move(simulated.network);
     _consent = std::move(simulated.consent);
-#ifndef __EMSCRIPTEN__
     // Each format from the simulated network unless vast.json hands it to a VAST server.
     Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(assetsDir + "/ads/vast.json");
     vast.settings.assetsDir = setup.contentDir;
@@ -36,15 +35,10 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
     for (auto f : {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
         _switch->Route(f, vast.served[static_cast<int>(f)]);
     std::shared_ptr<Sdk::Ads::AdNetwork> installed = _switch;
-#else
-    std::shared_ptr<Sdk::Ads::AdNetwork> installed = _network;
-#endif
     _services = std::make_unique<KestovaLib::Ads::AdServices>(runtime, installed, _consent,
                                                               [this](const std::string& code) {
                                                                   _network->SetLanguage(code);
-#ifndef __EMSCRIPTEN__
                                                                   _vast->SetLanguage(code);
-#endif
                                                               });
     _services->AddEndOfFrameStep([this] { HandOnPrivacy(); });
 }
@@ -52,11 +46,9 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
 AdServices::~AdServices() {
     _services.reset();
     _consent.reset();
-#ifndef __EMSCRIPTEN__
     _switch.reset();
     _vast->Detach();
     _vast.reset();
-#endif
     _network.reset();
 }
 
@@ -69,9 +61,8 @@ void AdServices::HandOnPrivacy() {
     _privacyGeneration = g;
     const bool gdprApplies = _consent->GdprApplies();
     const std::string tcString = _consent->TcString();
-#ifndef __EMSCRIPTEN__
     _vast->SetPrivacy(gdprApplies, tcString);
-#else
+#ifdef __EMSCRIPTEN__
     const char* choice = Sdk::Consent::ToString(_consent->GetConsentChoice());
     // The object's commas sit inside parentheses, where the macro does not split its code;
     // its $0..$2 are the macro's own names for the arguments.

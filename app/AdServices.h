@@ -1,6 +1,6 @@
 #pragma once
 // The ad networks and consent service of this program: the simulated network (assets/ads/network.json)
-// and, on the desktop, the VAST network for the formats assets/ads/vast.json gives it, set up with
+// and the VAST network for the formats assets/ads/vast.json gives it, set up with
 // the library's ad services (installed behind its seam for the whole run, fed the platform's
 // foreground and background, following the game's language). Lives inside the runtime's lifetime.
 
@@ -11,10 +11,8 @@
 #include "lib/ads/AdServices.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/consent/SimulatedConsentService.h"
-#ifndef __EMSCRIPTEN__
 #include "sdk/vast/NetworkSwitch.h"
 #include "sdk/vast/VastAdNetwork.h"
-#endif
 
 class AdServices {
 public:
@@ -26,21 +24,17 @@ public:
 
     Sdk::Ads::SimulatedAdNetwork& Network() { return *_network; }
     Sdk::Consent::SimulatedConsentService& Consent() { return *_consent; }
-#ifndef __EMSCRIPTEN__
     // The VAST network and which formats it serves (assets/ads/vast.json, the `ads` op).
     Sdk::Vast::VastAdNetwork& Vast() { return *_vast; }
     Sdk::Vast::NetworkSwitch& Switch() { return *_switch; }
-#endif
 
 private:
     void HandOnPrivacy();  // the consent answer, as the standard signal, wherever it goes
 
     std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> _network;
     std::shared_ptr<Sdk::Consent::SimulatedConsentService> _consent;
-#ifndef __EMSCRIPTEN__
     std::shared_ptr<Sdk::Vast::VastAdNetwork> _vast;
     std::shared_ptr<Sdk::Vast::NetworkSwitch> _switch;
-#endif
     std::unique_ptr<KestovaLib::Ads::AdServices> _services;
     std::uint64_t _privacyGeneration = 0;  // the consent signal the VAST network was last given
 };

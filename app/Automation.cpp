@@ -240,237 +240,50 @@ Json Automation::TreeNode(GameObject& o) {
     return n;
 }
 
-Json Automation::Dispatch(const Json& r) {
-    const std::string op = r["op"].get<std::string>();
-    if (op == "frames") {
-        const long count = Whole(r, "count", 0, kMaxFrames);
-        RunFrames(count, Number(r, "dt", kFrame, 1e-4, 1.0));
-        return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
-    }
-    if (op == "wait") {
-        const double seconds = Number(r, "seconds", NAN, 0, kMaxWait);
-        const double dt = Number(r, "dt", kFrame, 1e-4, 1.0);
-        const double until = Engine::Time::TimeSinceStart() + seconds;
-        // Game time may run slow (or stand still): give up after plenty of frames.
-        const long limit =
-            std::min<long>(kMaxFrames * 10, static_cast<long>(std::ceil(seconds / dt)) * 16 + 16);
-        long ran = 0;
-        while (Engine::Time::TimeSinceStart() < until - 1e-9 && ran < limit &&
-               !Engine::Application::QuitRequested()) {
-            RunFrames(1, dt);
-            ++ran;
-        }
-        if (Engine::Time::TimeSinceStart() < until - 1e-9 && !Engine::Application::QuitRequested())
-            throw OpError(fmt::format("game time did not reach {} s in {} frames (time scale {})", seconds,
-                                      ran, Engine::Time::TimeScale()));
-        return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
-    }
-    if (op == "clock") {
-        // The phone's clock as its owner sets it: any moment (backwards too) and any time zone.
-        if (r.contains("utcMs"))
-            _platform.SetWallClock(static_cast<std::int64_t>(Number(r, "utcMs", NAN, 0, 4e12)));
-        if (r.contains("utcOffsetMinutes"))
-            _platform.SetUtcOffsetMinutes(
-                static_cast<std::int32_t>(Number(r, "utcOffsetMinutes", NAN, -900, 900)));
-        return {{"utcMs", _platform.UtcNowMs()}, {"utcOffsetMinutes", _platform.UtcOffsetMinutes()}};
-    }
-    if (op == "sleep") {
-        _platform.Sleep(Number(r, "seconds", NAN, 0, 1e9));
-        return Json::object();
-    }
-    if (op == "tap") {
-        if (r.contains("target")) return Tap(&Target(r), 0, 0);
-        const auto x = static_cast<float>(Number(r, "x", NAN, -1e6, 1e6));
-        const auto y = static_cast<float>(Number(r, "y", NAN, -1e6, 1e6));
-        return Tap(nullptr, x, y);
-    }
-    if (op == "type") {
-        GameObject& o = Target(r);
-        auto* field = o.GetComponent<Engine::InputField>();
-        if (!field) throw OpError(fmt::format("'{}' is no input field", o.Path()));
-        const std::string text = String(r, "text");
-        bool replace = true;
-        if (r.contains("replace")) {
-            if (!r["replace"].is_boolean()) throw OpError("'replace' must be true or false");
-            replace = r["replace"].get<bool>();
-        }
-        Json hit = Tap(&o, 0, 0)["hit"];
-        if (!field->IsAlive() || !field->IsFocused())
-            throw OpError(
-                fmt::format("'{}' did not take the keyboard (the tap hit {})", o.Path(), hit.dump()));
-        if (replace) field->SetText("");
-        _platform.QueueText(text);
-        RunFrames(1, kFrame);
-        return {{"text", field->IsAlive() ? field->text() : std::string()}};
-    }
-    if (op == "key") {
-        const std::string k = String(r, "key");
-        Engine::Key key;
-        if (k == "Backspace")
-            key = Engine::Key::Backspace;
-        else if (k == "Enter")
-            key = Engine::Key::Enter;
-        else if (k == "Escape")
-            key = Engine::Key::Escape;
-        else
-            throw OpError("'key' must be Backspace, Enter or Escape");
-        _platform.QueueKey(key);
-        RunFrames(1, kFrame);
-        return Json::object();
-    }
-    if (op == "get") {
-        _ui.Layout();
-        return Get(Target(r));
-    }
-    if (op == "find") {
-        const std::string text = String(r, "text");
-        Json paths = Json::array();
-        _runtime.ForEachObject([&](GameObject& o) {
-            std::string shown;
-            if (o.IsAlive() && o.ActiveInHierarchy() && o.GetComponent<Engine::Text>() &&
-                LabelText(o, shown) && shown == text)
-                paths.push_back(o.Path());
-        });
-        return {{"paths", paths}};
-    }
-    if (op == "tree") {
-        _ui.Layout();
-        Json roots = Json::array();
-        for (auto* scene : {&_runtime.PersistentScene(), &_runtime.ActiveScene()})
-            for (auto& root : scene->Roots())
-                if (root->IsAlive() && root->ActiveInHierarchy()) roots.push_back(TreeNode(*root));
-        return {{"tree", roots}};
-    }
-    if (op == "log") {
-        Json lines = Json::array();
-        for (const auto& l : Engine::Log::Drain())
-            lines.push_back({{"level", l.level == Engine::LogLevel::Error     ? "error"
-                                       : l.level == Engine::LogLevel::Warning ? "warning"
-                                                                              : "info"},
-                             {"text", l.text}});
-        return {{"lines", lines}};
-    }
-    if (op == "prefs") {
-        Json all = Json::object();
-        for (const auto& [key, slot] : _prefs.All()) {
-            const Engine::PrefValue& value = slot.value;
-            if (const auto* i = std::get_if<std::int32_t>(&value))
-                all[key] = {{"int", *i}};
-            else
-                all[key] = {{"string", std::get<std::string>(value)}};
-        }
-        return {{"prefs", all}};
-    }
-    if (op == "statics") {
-        Json all = Json::object();
-        for (const auto& s : Engine::TypeRegistry::Statics()) {
-            Engine::Json value;
-            s.get(value);
-            all[s.name] = Json(value);
-        }
-        return {{"statics", all}};
-    }
-    if (op == "touches") {
-        if (!r.contains("touches") || !r["touches"].is_array()) throw OpError("'touches' must be a list");
-        if (r["touches"].size() > 10) throw OpError("at most 10 touches");
-        std::vector<Engine::Input::RawFinger> fingers;
-        for (const Json& t : r["touches"]) {
-            if (!t.is_object()) throw OpError("each touch is an object with id, x and y");
-            const int id = static_cast<int>(Whole(t, "id", 0, 1000));
-            for (const auto& f : fingers)
-                if (f.id == id) throw OpError(fmt::format("touch id {} is given twice", id));
-            fingers.push_back({id,
-                               {static_cast<float>(Number(t, "x", NAN, -1e6, 1e6)),
-                                static_cast<float>(Number(t, "y", NAN, -1e6, 1e6))}});
-        }
-        _platform.SetFingers(fingers);
-        return Json::object();
-    }
-    if (op == "device") {
-        const std::string name = String(r, "orientation");
-        const Engine::EnumDesc* d = Engine::TypeRegistry::FindEnum("DeviceOrientation");
-        const auto* c = d ? d->FindName(name) : nullptr;
-        if (!c) throw OpError(fmt::format("unknown orientation '{}'", name));
-        _platform.SetDeviceOrientation(static_cast<Engine::DeviceOrientation>(c->second));
-        return Json::object();
-    }
-    if (op == "screen") {
-        const long w = Whole(r, "width", 1, 16384), h = Whole(r, "height", 1, 16384);
-        _platform.SetScreenSize(static_cast<int>(w), static_cast<int>(h));
-        return Json::object();
-    }
-    if (op == "app") {
-        const std::string state = String(r, "state");
-        if (state != "foreground" && state != "background")
-            throw OpError("'state' must be foreground or background");
-        _platform.SetFocus(state == "foreground");
-        return Json::object();
-    }
-    if (op == "screenshot") {
-        // The path is written as given, never interpreted: writing there is what the op is for.
-        const std::string file = String(r, "file");
-#ifdef __EMSCRIPTEN__
-        throw OpError("screenshot: in a browser the page's canvas is the picture; take it with the browser");
-#else
-        if (!Engine::Sdl::SoftwareFrame::IsPlainPath(file))
-            throw OpError("'file' must be a file path without control characters");
-        if (!_frame) _frame = std::make_unique<Engine::Sdl::SoftwareFrame>();
-        std::string error;
-        const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
-        if (!_frame->Capture(_ui.BuildDrawList(), w, h, file, error)) throw OpError("screenshot: " + error);
-        return Json{{"file", file}, {"width", w}, {"height", h}};
-#endif
-    }
-    if (op == "quit") {
-        _quit = true;
-        return Json::object();
-    }
-    if (op == "ads") return Ads(r);
-    if (op == "consent") return Consent(r);
-    throw OpError(fmt::format("unknown op '{}'", op));
-}
+namespace {
+// What an `ads` request asks of the ad network, read whole before anything changes.
+struct AdsChange {
+    std::optional<Sdk::Ads::AdFormat> format;
+    std::optional<double> latency;
+    bool latencyReset = false;
+    std::optional<Sdk::Ads::CallbackThread> thread;
+    std::optional<Sdk::Vast::Format> vastFormat;
+};
 
-// The simulated ad network: settings for the rest of the run, and what it holds and shows.
-Json Automation::Ads(const Json& r) {
-    if (!_ads) throw OpError("no ad network in this run");
-    auto& net = _ads->Network();
+AdsChange ReadAdsChange(const Json& r) {
+    AdsChange c;
     for (auto& [k, v] : r.items())
         if (k != "op" && k != "format" && k != "fill" && k != "error" && k != "failToOpen" &&
             k != "latency" && k != "thread" && k != "network" && k != "tag")
             throw OpError(fmt::format(
                 "unknown field '{}' (format, fill, error, failToOpen, latency, thread, network, tag)", k));
-    std::optional<Sdk::Ads::AdFormat> format;
     if (r.contains("format")) {
-        format = Sdk::Ads::ParseAdFormat(String(r, "format"));
-        if (!format) throw OpError("'format' must be interstitial, rewarded, appOpen or banner");
+        c.format = Sdk::Ads::ParseAdFormat(String(r, "format"));
+        if (!c.format) throw OpError("'format' must be interstitial, rewarded, appOpen or banner");
     }
-    if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !format)
+    if ((r.contains("fill") || r.contains("error") || r.contains("failToOpen")) && !c.format)
         throw OpError("'fill', 'error' and 'failToOpen' need a 'format'");
     if (r.contains("fill") && !r["fill"].is_boolean()) throw OpError("'fill' must be true or false");
     if (r.contains("failToOpen") && !r["failToOpen"].is_boolean())
         throw OpError("'failToOpen' must be true or false");
     if (r.contains("error") && !r["error"].is_string())
         throw OpError("'error' must be a string (\"\" clears it)");
-    std::optional<double> latency;
-    const bool latencyReset = r.contains("latency") && r["latency"].is_null();
-    if (r.contains("latency") && !latencyReset) latency = Number(r, "latency", NAN, 0, 3600);
-    std::optional<Sdk::Ads::CallbackThread> thread;
+    c.latencyReset = r.contains("latency") && r["latency"].is_null();
+    if (r.contains("latency") && !c.latencyReset) c.latency = Number(r, "latency", NAN, 0, 3600);
     if (r.contains("thread")) {
         const std::string t = String(r, "thread");
         if (t == "worker")
-            thread = Sdk::Ads::CallbackThread::Worker;
+            c.thread = Sdk::Ads::CallbackThread::Worker;
         else if (t == "main")
-            thread = Sdk::Ads::CallbackThread::Main;
+            c.thread = Sdk::Ads::CallbackThread::Main;
         else
             throw OpError("'thread' must be worker or main");
     }
-#ifndef __EMSCRIPTEN__
     // Which network serves the format, and its VAST tag.
-    std::optional<Sdk::Vast::Format> vastFormat;
     if (r.contains("network") || r.contains("tag")) {
-        if (!format) throw OpError("'network' and 'tag' need a 'format'");
-        vastFormat = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(*format));
-        if (!vastFormat) throw OpError("VAST serves interstitial, rewarded and appOpen ads, not banners");
+        if (!c.format) throw OpError("'network' and 'tag' need a 'format'");
+        c.vastFormat = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(*c.format));
+        if (!c.vastFormat) throw OpError("VAST serves interstitial, rewarded and appOpen ads, not banners");
     }
     if (r.contains("network") && r["network"] != "vast" && r["network"] != "simulated")
         throw OpError("'network' must be vast or simulated");
@@ -480,27 +293,282 @@ Json Automation::Ads(const Json& r) {
         if (!tag.empty() && !Sdk::Vast::IsWebUrl(tag))
             throw OpError("'tag' must be an http or https address");
     }
-    if (vastFormat) {
-        if (r.contains("tag")) _ads->Vast().SetTag(*vastFormat, r["tag"].get<std::string>());
-        if (r.contains("network")) _ads->Switch().Route(*vastFormat, r["network"] == "vast");
+    return c;
+}
+}  // namespace
+
+// One handler an op: each reads its own fields, acts, and answers (or throws an OpError).
+struct Automation::Ops {
+    using Handler = Json (*)(Automation&, const Json&);
+    static Json Frames(Automation&, const Json&);
+    static Json Wait(Automation&, const Json&);
+    static Json Clock(Automation&, const Json&);
+    static Json Sleep(Automation&, const Json&);
+    static Json Tap(Automation&, const Json&);
+    static Json Type(Automation&, const Json&);
+    static Json Key(Automation&, const Json&);
+    static Json Get(Automation&, const Json&);
+    static Json Find(Automation&, const Json&);
+    static Json Tree(Automation&, const Json&);
+    static Json Log(Automation&, const Json&);
+    static Json Prefs(Automation&, const Json&);
+    static Json Statics(Automation&, const Json&);
+    static Json Touches(Automation&, const Json&);
+    static Json Device(Automation&, const Json&);
+    static Json Screen(Automation&, const Json&);
+    static Json App(Automation&, const Json&);
+    static Json Screenshot(Automation&, const Json&);
+    static Json Quit(Automation&, const Json&);
+    static Json Ads(Automation& a, const Json& r) { return a.Ads(r); }
+    static Json Consent(Automation& a, const Json& r) { return a.Consent(r); }
+    static Json AdsState(Automation& a);
+};
+
+Json Automation::Ops::Frames(Automation& a, const Json& r) {
+    const long count = Whole(r, "count", 0, kMaxFrames);
+    a.RunFrames(count, Number(r, "dt", kFrame, 1e-4, 1.0));
+    return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
+}
+
+Json Automation::Ops::Wait(Automation& a, const Json& r) {
+    const double seconds = Number(r, "seconds", NAN, 0, kMaxWait);
+    const double dt = Number(r, "dt", kFrame, 1e-4, 1.0);
+    const double until = Engine::Time::TimeSinceStart() + seconds;
+    // Game time may run slow (or stand still): give up after plenty of frames.
+    const long limit = std::min<long>(kMaxFrames * 10, static_cast<long>(std::ceil(seconds / dt)) * 16 + 16);
+    long ran = 0;
+    while (Engine::Time::TimeSinceStart() < until - 1e-9 && ran < limit &&
+           !Engine::Application::QuitRequested()) {
+        a.RunFrames(1, dt);
+        ++ran;
     }
+    if (Engine::Time::TimeSinceStart() < until - 1e-9 && !Engine::Application::QuitRequested())
+        throw OpError(fmt::format("game time did not reach {} s in {} frames (time scale {})", seconds, ran,
+                                  Engine::Time::TimeScale()));
+    return {{"frame", Engine::Time::FrameCount()}, {"time", Engine::Time::TimeSinceStart()}};
+}
+
+Json Automation::Ops::Clock(Automation& a, const Json& r) {
+    // The phone's clock as its owner sets it: any moment (backwards too) and any time zone.
+    if (r.contains("utcMs"))
+        a._platform.SetWallClock(static_cast<std::int64_t>(Number(r, "utcMs", NAN, 0, 4e12)));
+    if (r.contains("utcOffsetMinutes"))
+        a._platform.SetUtcOffsetMinutes(
+            static_cast<std::int32_t>(Number(r, "utcOffsetMinutes", NAN, -900, 900)));
+    return {{"utcMs", a._platform.UtcNowMs()}, {"utcOffsetMinutes", a._platform.UtcOffsetMinutes()}};
+}
+
+Json Automation::Ops::Sleep(Automation& a, const Json& r) {
+    a._platform.Sleep(Number(r, "seconds", NAN, 0, 1e9));
+    return Json::object();
+}
+
+Json Automation::Ops::Tap(Automation& a, const Json& r) {
+    if (r.contains("target")) return a.Tap(&a.Target(r), 0, 0);
+    const auto x = static_cast<float>(Number(r, "x", NAN, -1e6, 1e6));
+    const auto y = static_cast<float>(Number(r, "y", NAN, -1e6, 1e6));
+    return a.Tap(nullptr, x, y);
+}
+
+Json Automation::Ops::Type(Automation& a, const Json& r) {
+    GameObject& o = a.Target(r);
+    auto* field = o.GetComponent<Engine::InputField>();
+    if (!field) throw OpError(fmt::format("'{}' is no input field", o.Path()));
+    const std::string text = String(r, "text");
+    bool replace = true;
+    if (r.contains("replace")) {
+        if (!r["replace"].is_boolean()) throw OpError("'replace' must be true or false");
+        replace = r["replace"].get<bool>();
+    }
+    Json hit = a.Tap(&o, 0, 0)["hit"];
+    if (!field->IsAlive() || !field->IsFocused())
+        throw OpError(fmt::format("'{}' did not take the keyboard (the tap hit {})", o.Path(), hit.dump()));
+    if (replace) field->SetText("");
+    a._platform.QueueText(text);
+    a.RunFrames(1, kFrame);
+    return {{"text", field->IsAlive() ? field->text() : std::string()}};
+}
+
+Json Automation::Ops::Key(Automation& a, const Json& r) {
+    const std::string k = String(r, "key");
+    Engine::Key key;
+    if (k == "Backspace")
+        key = Engine::Key::Backspace;
+    else if (k == "Enter")
+        key = Engine::Key::Enter;
+    else if (k == "Escape")
+        key = Engine::Key::Escape;
+    else
+        throw OpError("'key' must be Backspace, Enter or Escape");
+    a._platform.QueueKey(key);
+    a.RunFrames(1, kFrame);
+    return Json::object();
+}
+
+Json Automation::Ops::Get(Automation& a, const Json& r) {
+    a._ui.Layout();
+    return a.Get(a.Target(r));
+}
+
+Json Automation::Ops::Find(Automation& a, const Json& r) {
+    const std::string text = String(r, "text");
+    Json paths = Json::array();
+    a._runtime.ForEachObject([&](GameObject& o) {
+        std::string shown;
+        if (o.IsAlive() && o.ActiveInHierarchy() && o.GetComponent<Engine::Text>() && LabelText(o, shown) &&
+            shown == text)
+            paths.push_back(o.Path());
+    });
+    return {{"paths", paths}};
+}
+
+Json Automation::Ops::Tree(Automation& a, const Json&) {
+    a._ui.Layout();
+    Json roots = Json::array();
+    for (auto* scene : {&a._runtime.PersistentScene(), &a._runtime.ActiveScene()})
+        for (auto& root : scene->Roots())
+            if (root->IsAlive() && root->ActiveInHierarchy()) roots.push_back(a.TreeNode(*root));
+    return {{"tree", roots}};
+}
+
+Json Automation::Ops::Log(Automation&, const Json&) {
+    Json lines = Json::array();
+    for (const auto& l : Engine::Log::Drain())
+        lines.push_back({{"level", l.level == Engine::LogLevel::Error     ? "error"
+                                   : l.level == Engine::LogLevel::Warning ? "warning"
+                                                                          : "info"},
+                         {"text", l.text}});
+    return {{"lines", lines}};
+}
+
+Json Automation::Ops::Prefs(Automation& a, const Json&) {
+    Json all = Json::object();
+    for (const auto& [key, slot] : a._prefs.All()) {
+        const Engine::PrefValue& value = slot.value;
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            all[key] = {{"int", *i}};
+        else
+            all[key] = {{"string", std::get<std::string>(value)}};
+    }
+    return {{"prefs", all}};
+}
+
+Json Automation::Ops::Statics(Automation&, const Json&) {
+    Json all = Json::object();
+    for (const auto& s : Engine::TypeRegistry::Statics()) {
+        Engine::Json value;
+        s.get(value);
+        all[s.name] = Json(value);
+    }
+    return {{"statics", all}};
+}
+
+Json Automation::Ops::Touches(Automation& a, const Json& r) {
+    if (!r.contains("touches") || !r["touches"].is_array()) throw OpError("'touches' must be a list");
+    if (r["touches"].size() > 10) throw OpError("at most 10 touches");
+    std::vector<Engine::Input::RawFinger> fingers;
+    for (const Json& t : r["touches"]) {
+        if (!t.is_object()) throw OpError("each touch is an object with id, x and y");
+        const int id = static_cast<int>(Whole(t, "id", 0, 1000));
+        for (const auto& f : fingers)
+            if (f.id == id) throw OpError(fmt::format("touch id {} is given twice", id));
+        fingers.push_back({id,
+                           {static_cast<float>(Number(t, "x", NAN, -1e6, 1e6)),
+                            static_cast<float>(Number(t, "y", NAN, -1e6, 1e6))}});
+    }
+    a._platform.SetFingers(fingers);
+    return Json::object();
+}
+
+Json Automation::Ops::Device(Automation& a, const Json& r) {
+    const std::string name = String(r, "orientation");
+    const Engine::EnumDesc* d = Engine::TypeRegistry::FindEnum("DeviceOrientation");
+    const auto* c = d ? d->FindName(name) : nullptr;
+    if (!c) throw OpError(fmt::format("unknown orientation '{}'", name));
+    a._platform.SetDeviceOrientation(static_cast<Engine::DeviceOrientation>(c->second));
+    return Json::object();
+}
+
+Json Automation::Ops::Screen(Automation& a, const Json& r) {
+    const long w = Whole(r, "width", 1, 16384), h = Whole(r, "height", 1, 16384);
+    a._platform.SetScreenSize(static_cast<int>(w), static_cast<int>(h));
+    return Json::object();
+}
+
+Json Automation::Ops::App(Automation& a, const Json& r) {
+    const std::string state = String(r, "state");
+    if (state != "foreground" && state != "background")
+        throw OpError("'state' must be foreground or background");
+    a._platform.SetFocus(state == "foreground");
+    return Json::object();
+}
+
+Json Automation::Ops::Screenshot([[maybe_unused]] Automation& a, const Json& r) {
+    // The path is written as given, never interpreted: writing there is what the op is for.
+    const std::string file = String(r, "file");
+#ifdef __EMSCRIPTEN__
+    throw OpError("screenshot: in a browser the page's canvas is the picture; take it with the browser");
 #else
-    if (r.contains("network") || r.contains("tag")) throw OpError("the page has no VAST network yet");
+    if (!Engine::Sdl::SoftwareFrame::IsPlainPath(file))
+        throw OpError("'file' must be a file path without control characters");
+    if (!a._frame) a._frame = std::make_unique<Engine::Sdl::SoftwareFrame>();
+    std::string error;
+    const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
+    if (!a._frame->Capture(a._ui.BuildDrawList(), w, h, file, error)) throw OpError("screenshot: " + error);
+    return Json{{"file", file}, {"width", w}, {"height", h}};
 #endif
-    // Everything checked: now apply.
-    if (format) {
-        Sdk::Ads::FormatSettings f = net.Settings().For(*format);
+}
+
+Json Automation::Ops::Quit(Automation& a, const Json&) {
+    a._quit = true;
+    return Json::object();
+}
+
+Json Automation::Dispatch(const Json& r) {
+    // The protocol's ops by name, as docs/automation.md lists them.
+    static constexpr std::pair<std::string_view, Ops::Handler> kOps[] = {
+        {"frames", &Ops::Frames}, {"wait", &Ops::Wait},       {"clock", &Ops::Clock},
+        {"sleep", &Ops::Sleep},   {"tap", &Ops::Tap},         {"type", &Ops::Type},
+        {"key", &Ops::Key},       {"touches", &Ops::Touches}, {"device", &Ops::Device},
+        {"screen", &Ops::Screen}, {"app", &Ops::App},         {"get", &Ops::Get},
+        {"find", &Ops::Find},     {"tree", &Ops::Tree},       {"log", &Ops::Log},
+        {"prefs", &Ops::Prefs},   {"statics", &Ops::Statics}, {"screenshot", &Ops::Screenshot},
+        {"ads", &Ops::Ads},       {"consent", &Ops::Consent}, {"quit", &Ops::Quit},
+    };
+    const std::string op = r["op"].get<std::string>();
+    for (const auto& [name, handler] : kOps)
+        if (name == op) return handler(*this, r);
+    throw OpError(fmt::format("unknown op '{}'", op));
+}
+
+// The simulated ad network: settings for the rest of the run, and what it holds and shows.
+Json Automation::Ads(const Json& r) {
+    if (!_ads) throw OpError("no ad network in this run");
+    // Every field is read and checked before anything changes.
+    const AdsChange c = ReadAdsChange(r);
+    auto& net = _ads->Network();
+    if (c.vastFormat) {
+        if (r.contains("tag")) _ads->Vast().SetTag(*c.vastFormat, r["tag"].get<std::string>());
+        if (r.contains("network")) _ads->Switch().Route(*c.vastFormat, r["network"] == "vast");
+    }
+    if (c.format) {
+        Sdk::Ads::FormatSettings f = net.Settings().For(*c.format);
         if (r.contains("fill")) f.fill = r["fill"].get<bool>();
         if (r.contains("error")) f.error = r["error"].get<std::string>();
         if (r.contains("failToOpen")) f.failToOpen = r["failToOpen"].get<bool>();
-        if (latency) f.latency = latency;
-        if (latencyReset) f.latency.reset();
-        net.SetFormat(*format, f);
-    } else if (latency || latencyReset) {
-        net.SetLatency(latency);
+        if (c.latency) f.latency = c.latency;
+        if (c.latencyReset) f.latency.reset();
+        net.SetFormat(*c.format, f);
+    } else if (c.latency || c.latencyReset) {
+        net.SetLatency(c.latency);
     }
-    if (thread) net.SetCallbackThread(*thread);
+    if (c.thread) net.SetCallbackThread(*c.thread);
+    return Ops::AdsState(*this);
+}
 
+// What the ad network holds and shows, format by format.
+Json Automation::Ops::AdsState(Automation& a) {
+    auto& net = a._ads->Network();
     const auto settings = net.Settings();
     const auto st = net.State();
     Json formats = Json::object();
@@ -517,19 +585,16 @@ Json Automation::Ads(const Json& r) {
                   {"error", fs.error},
                   {"failToOpen", fs.failToOpen}};
         j["latency"] = fs.latency ? Json(*fs.latency) : Json(nullptr);
-#ifndef __EMSCRIPTEN__
         if (auto vf = Sdk::Vast::ParseFormat(Sdk::Ads::ToString(f))) {
-            j["network"] = _ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
-            j["tag"] = _ads->Vast().Tag(*vf);
+            j["network"] = a._ads->Switch().RoutedToSecond(*vf) ? "vast" : "simulated";
+            j["tag"] = a._ads->Vast().Tag(*vf);
         }
-#endif
         formats[Sdk::Ads::ToString(f)] = std::move(j);
     }
     Json answer = {{"initialized", st.initialized}, {"formats", std::move(formats)}};
     answer["showing"] = st.showing.empty() ? Json(nullptr) : Json(st.showing);
-#ifndef __EMSCRIPTEN__
     // A VAST ad on screen: what it plays and how far.
-    const Sdk::Vast::VastState vs = _ads->Vast().State();
+    const Sdk::Vast::VastState vs = a._ads->Vast().State();
     if (!vs.showing.empty()) {
         answer["showing"] = vs.showing;
         answer["showingFor"] = vs.position;
@@ -539,7 +604,6 @@ Json Automation::Ads(const Json& r) {
         answer["media"] = vs.media;
         answer["duration"] = vs.duration;
     }
-#endif
     if (!st.showing.empty()) {
         answer["showingFor"] = st.showingFor;
         answer["closeVisible"] = st.closeVisible;

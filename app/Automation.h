@@ -39,6 +39,7 @@ public:
 
 private:
     using Json = nlohmann::ordered_json;  // answers keep "ok" first
+    struct Ops;                           // the handler of each op
     Json Dispatch(const Json& request);
     void RunFrames(long count, double dt);
     Engine::GameObject& Target(const Json& request);

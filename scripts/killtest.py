@@ -2,14 +2,16 @@
 """The kill test: plays random actions through the automation protocol on a save file, kills the
 game (SIGKILL) at random moments, and checks after every kill that the file passes SQLite's
 integrity check, that the game starts on it, and that it holds a committed state: never half a
-frame, never older than the last save the game answered, and never an item bought without the
-money it cost (or the money without the item).
+frame, never older than the last save the game answered, and never money moved by a tap without
+what it bought or paid out of (a car, an outfit, a promotion's followers, a withdrawn balance), nor
+that without its money.
 
 Usage: killtest.py PROGRAM ROUNDS [SEED]
 """
 import json
 import os
 import random
+import re
 import select
 import sqlite3
 import subprocess
@@ -111,6 +113,78 @@ def purchases(before, after, where):
     return len(bought)
 
 
+def moved_money(after, before):
+    return after.get("Money") != before.get("Money")
+
+
+class MoneyTap:
+    """A tap that moves money and saves it at once with its part: what it bought, or what it
+    paid out of. `part(after, before, number, money_moved)` says whether the part landed (the
+    number is the one in the button's name, None for any); `needs_money` says the part never
+    lands without its money. Besides, only the keys in `also` of the saved game may move with
+    the money; the rest stays, or is written for the first time (a career's first saving action
+    writes the keys that keep it for Continue)."""
+
+    def __init__(self, buttons, what, part, needs_money=True, also=()):
+        self.buttons, self.what, self.part, self.needs_money, self.also = re.compile(buttons), what, part, \
+            needs_money, set(also)
+
+    def landed(self, after, before, number):
+        money = moved_money(after, before)
+        part = self.part(after, before, number, money)
+        if money and not part:
+            return False, "the money of %s left without its part" % self.what
+        if part and not money and self.needs_money:
+            return False, "%s landed without its money" % self.what
+        was, now = save_part(before), save_part(after)
+        return all(k == "Money" or k in self.also or now.get(k) == x or x is None for k, x in was.items()), \
+            "%s changed more of the saved game than its money" % self.what
+
+
+def moved(*keys):
+    return lambda after, before, number, money: any(after.get(k) != before.get(k) for k in keys)
+
+
+def new_item(after, before, number, money):
+    return any(after.get(k) and not before.get(k) for k in ITEM_KEYS)
+
+
+def outfit(after, before, number, money):
+    # Wearing the outfit bought; buying the one worn again charges again and changes nothing else.
+    worn = after.get("CurrentSkin")
+    return (worn == number if number is not None else worn in (1, 2)) and \
+        (money or worn != before.get("CurrentSkin"))
+
+
+MONEY_TAPS = [
+    MoneyTap(r"BuyCar\d|Buy(Cup|Hat|Clothing)Button", "a purchase", new_item),
+    MoneyTap(r"BuySkin(\d)Button", "an outfit", outfit),
+    # Food is eaten, not owned: a full stomach keeps its 100 and still pays.
+    MoneyTap(r"BuyFood\d", "a meal", lambda after, before, number, money: money or moved("Food")(after, before, number, money)),
+    MoneyTap(r"Promote\d", "a promotion", moved("Followers"), also=["Followers"]),
+    # A job's pay comes with the food and energy it cost (and its rating).
+    MoneyTap(r"Work\dButton", "a job's pay", moved("Energy"), needs_money=False),
+    MoneyTap(r"CollectBusinessButton", "the business takings", moved("BusinessBalance")),
+    MoneyTap(r"WithdrawButton", "a donation withdrawal", moved("Balance")),
+    MoneyTap(r"FeedbackButton", "the feedback reward", moved("FeedbackCheck")),
+    MoneyTap(r"OpenGoalsButton", "a goal's reward", moved("GoalIndex")),
+    MoneyTap(r"DailyRewardButton", "the day's reward", moved("DailyLastDay"), needs_money=False),
+    # A stream's pay and followers come with the energy it cost; a stream closed at once pays nothing.
+    MoneyTap(r"CloseStreamButton", "a stream's pay", moved("Energy"), needs_money=False, also=["Followers"]),
+]
+
+
+def money_tap(reached):
+    """The money-moving tap whose button the hit path names, with the number in its name."""
+    for segment in reversed(reached.split("/")):
+        for tap in MONEY_TAPS:
+            m = tap.buttons.fullmatch(segment)
+            if m:
+                digits = [g for g in m.groups() if g and g.isdigit()]
+                return tap, int(digits[0]) if digits else None
+    return None, None
+
+
 def shopping(rng, store):
     """A round that goes shopping: a rich career continued, a shop opened, and an item bought while
     the kill may land. None when there is no career to continue."""
@@ -175,28 +249,18 @@ def expect(store_values, before, inflight, payload, profile, answer):
         return kept(store_values) == kept(before), "the saved game changed while only frames ran"
     # What the tap reached, when it answered (a page on top may take a tap meant for another).
     reached = (answer.get("hit") or "") if answer else "/" + inflight.get("target", "")
-
-    def purchase(owns):
-        """A purchase saves the item with its money at once (purchases() checks the two together);
-        the rest of the saved game stays as it was."""
-        def rest(v):
-            return {k: x for k, x in save_part(v).items() if k != "Money"}
-        if owns and store_values.get("Money") != before.get("Money") and \
-                not any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS):
-            return False, "the money of a purchase left without its item"
-        return rest(store_values) == rest(before), "a purchase changed more than its money"
-    if "/Buy" in reached:
-        return purchase("/BuyFood" not in reached)  # food is eaten, not owned
-    if "/Work" in reached and answer is not None and answer.get("ok"):
-        # A job saves its pay at once with the food and energy it cost (and, on a career's first
-        # saving action, the keys that keep it for Continue); nothing else of the saved game moves.
-        if store_values.get("Money") != before.get("Money") and store_values.get("Energy") == before.get("Energy"):
-            return False, "a job's pay left without its costs"
-        after, was = save_part(store_values), save_part(before)
-        return all(k == "Money" or after.get(k) == x or x is None for k, x in was.items()), \
-            "a job changed more of the saved game than its pay"
-    if answer is None and any(store_values.get(k) and not before.get(k) for k in ITEM_KEYS) and purchase(True)[0]:
-        return True, ""  # unanswered: the tap reached a shop's button on top, and bought
+    # A tap that moves money: the button it reached says what must land with the money.
+    tap, number = money_tap(reached)
+    if answer is not None and tap:
+        return tap.landed(store_values, before, number)
+    if answer is None:
+        # Unanswered: the kill may have come first, or the tap reached a page on top of the one
+        # aimed at; any money-moving tap whose part shows, landed whole, is a committed frame.
+        if tap and tap.landed(store_values, before, number)[0]:
+            return True, ""
+        for other in MONEY_TAPS:
+            if other.part(store_values, before, None, False) and other.landed(store_values, before, None)[0]:
+                return True, ""
     # A new game: the erase and the name land together or not at all.
     fresh = {"ProfileName": profile}
     if answer is not None:

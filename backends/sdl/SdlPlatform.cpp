@@ -142,41 +142,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             Application::Quit();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.windowID != WindowId()) break;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    _pendingFocus = 0;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (_background || _pendingFocus == 0) _pendingFocus = 1;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    _ctrl = false;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    FollowWindowShape();
-                    break;
-                default:
-                    break;
-            }
-            // The window's pixels may be gone or stale: the next frame is drawn whatever it shows.
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_RESIZED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    _shown.Forget();
-                    break;
-                default:
-                    break;
-            }
+            if (e.window.windowID == WindowId()) HandleWindowEvent(e);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -184,82 +150,137 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             _targetLost = true;
             break;
         case SDL_KEYDOWN:
-            switch (e.key.keysym.sym) {
-                case SDLK_F2:
-                    if (!e.key.repeat)
-                        _device = _device == DeviceOrientation::LandscapeLeft
-                                      ? DeviceOrientation::Portrait
-                                      : DeviceOrientation::LandscapeLeft;
-                    break;
-                case SDLK_BACKSPACE:
-                    _keys.push_back(Key::Backspace);
-                    break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    _keys.push_back(Key::Enter);
-                    break;
-                case SDLK_ESCAPE:
-                    _keys.push_back(Key::Escape);
-                    break;
-                case SDLK_LCTRL:
-                case SDLK_RCTRL:
-                    _ctrl = true;
-                    break;
-                default:
-                    break;
-            }
-            break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL) _ctrl = false;
-            break;
         case SDL_TEXTINPUT:
-            _text += e.text.text;
+            HandleKeyboard(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            _mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
-            _mouseHeld = true;
-            _mouseFed = false;
-            _mouseUpPending = false;
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            _mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
-            // A click quicker than a frame still shows the game a press, then the release.
-            if (_mouseHeld && !_mouseFed)
-                _mouseUpPending = true;
-            else
-                _mouseHeld = false;
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            _mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false);
+            HandleMouse(e);
             break;
-        case SDL_FINGERDOWN: {
-            int id = 0;
-            while (
-                std::any_of(_touches.begin(), _touches.end(), [id](const Finger& f) { return f.id == id; }))
-                ++id;
-            _touches.push_back({static_cast<std::int64_t>(e.tfinger.fingerId), id,
-                                ToScreen(e.tfinger.x, e.tfinger.y, true), false, false});
-            break;
-        }
+        case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            for (auto it = _touches.begin(); it != _touches.end(); ++it) {
-                if (it->sdlId != static_cast<std::int64_t>(e.tfinger.fingerId)) continue;
-                it->position = ToScreen(e.tfinger.x, e.tfinger.y, true);
-                if (e.type == SDL_FINGERUP) {
-                    if (it->fed)
-                        _touches.erase(it);
-                    else
-                        it->lifted = true;
-                }
-                break;
-            }
+            HandleTouch(e);
             break;
         default:
             break;
+    }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            _pendingFocus = 0;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (_background || _pendingFocus == 0) _pendingFocus = 1;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _ctrl = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            FollowWindowShape();
+            break;
+        default:
+            break;
+    }
+    // The window's pixels may be gone or stale: the next frame is drawn whatever it shows.
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _shown.Forget();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::HandleKeyboard(const SDL_Event& e) {
+    if (e.type == SDL_TEXTINPUT) {
+        _text += e.text.text;
+        return;
+    }
+    const SDL_Keycode sym = e.key.keysym.sym;
+    if (e.type == SDL_KEYUP) {
+        if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) _ctrl = false;
+        return;
+    }
+    switch (sym) {
+        case SDLK_F2:
+            if (!e.key.repeat)
+                _device = _device == DeviceOrientation::LandscapeLeft ? DeviceOrientation::Portrait
+                                                                      : DeviceOrientation::LandscapeLeft;
+            break;
+        case SDLK_BACKSPACE:
+            _keys.push_back(Key::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            _keys.push_back(Key::Enter);
+            break;
+        case SDLK_ESCAPE:
+            _keys.push_back(Key::Escape);
+            break;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            _ctrl = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// The mouse is finger 0; SDL's copies of touches as mouse events are left to HandleTouch.
+void SdlPlatform::HandleMouse(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        _mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false);
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    _mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false);
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        _mouseHeld = true;
+        _mouseFed = false;
+        _mouseUpPending = false;
+    } else if (_mouseHeld && !_mouseFed) {
+        // A click quicker than a frame still shows the game a press, then the release.
+        _mouseUpPending = true;
+    } else {
+        _mouseHeld = false;
+    }
+}
+
+void SdlPlatform::HandleTouch(const SDL_Event& e) {
+    if (e.type == SDL_FINGERDOWN) {
+        int id = 0;  // the smallest finger id not held
+        while (std::any_of(_touches.begin(), _touches.end(), [id](const Finger& f) { return f.id == id; }))
+            ++id;
+        _touches.push_back({static_cast<std::int64_t>(e.tfinger.fingerId), id,
+                            ToScreen(e.tfinger.x, e.tfinger.y, true), false, false});
+        return;
+    }
+    for (auto it = _touches.begin(); it != _touches.end(); ++it) {
+        if (it->sdlId != static_cast<std::int64_t>(e.tfinger.fingerId)) continue;
+        it->position = ToScreen(e.tfinger.x, e.tfinger.y, true);
+        if (e.type == SDL_FINGERUP) {
+            if (it->fed)
+                _touches.erase(it);
+            else
+                it->lifted = true;
+        }
+        break;
     }
 }
 

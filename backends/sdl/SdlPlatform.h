@@ -79,6 +79,11 @@ private:
         bool lifted;  // came up before the game saw it: lifts after one frame
     };
     Vector2 ToScreen(float x, float y, bool normalised) const;
+    // HandleEvent's parts, by where the event comes from.
+    void HandleWindowEvent(const SDL_Event& e);
+    void HandleKeyboard(const SDL_Event& e);
+    void HandleMouse(const SDL_Event& e);
+    void HandleTouch(const SDL_Event& e);
     void ApplyOrientation();
     void FollowWindowShape();
     void Pace(bool presented);

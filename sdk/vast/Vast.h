@@ -17,18 +17,22 @@ namespace Sdk::Vast {
 // The standard error codes that a player reports through an ad's Error trackers ([ERRORCODE]).
 enum class ErrorCode : int {
     None = 0,
-    XmlParse = 100,             // not well-formed XML
-    Schema = 101,               // XML, but not a VAST document we can read
-    Version = 102,              // a VAST version we do not play
-    WrapperError = 300,         // a wrapper that is not usable
-    WrapperTimeout = 301,       // the next document in a chain did not come (time-out, bad address)
-    WrapperLimit = 302,         // more wrappers than we follow
-    NoAdAfterWrapper = 303,     // the chain ended without an ad
-    LinearError = 400,          // a linear creative we cannot play
-    MediaNotFound = 401,        // the media file could not be fetched
-    MediaTimeout = 402,         // the media file came too slowly
-    MediaUnsupported = 403,     // no media file we can play
-    MediaDisplayProblem = 405,  // the media file would not decode or play
+    XmlParse = 100,              // not well-formed XML
+    Schema = 101,                // XML, but not a VAST document we can read
+    Version = 102,               // a VAST version we do not play
+    WrapperError = 300,          // a wrapper that is not usable
+    WrapperTimeout = 301,        // the next document in a chain did not come (time-out, bad address)
+    WrapperLimit = 302,          // more wrappers than we follow
+    NoAdAfterWrapper = 303,      // the chain ended without an ad
+    LinearError = 400,           // a linear creative we cannot play
+    MediaNotFound = 401,         // the media file could not be fetched
+    MediaTimeout = 402,          // the media file came too slowly
+    MediaUnsupported = 403,      // no media file we can play
+    MediaDisplayProblem = 405,   // the media file would not decode or play
+    NonLinearFetch = 502,        // a non-linear's image could not be fetched
+    NonLinearUnsupported = 503,  // a non-linear's image would not decode
+    CompanionFetch = 603,        // a companion's image could not be fetched
+    CompanionUnsupported = 604,  // a companion's image would not decode
 };
 
 struct TrackingEvent {

@@ -19,18 +19,52 @@
 #include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "sdk/sim/HouseAds.h"
 #include "sdk/sim/OverlayKit.h"
 #include "sdk/vast/Chain.h"
 #include "sdk/vast/Macros.h"
 #include "sdk/vast/Video.h"
 #include "sdk/vast/VideoSurface.h"
+#ifdef __EMSCRIPTEN__
+#include "sdk/vast/web/Page.h"
+#endif
 
 namespace Sdk::Vast {
 namespace {
 
 using Ads::AdError;
 
+#ifdef __EMSCRIPTEN__
+// The page has no threads: posted tasks run in order at the network's main-thread step, and a
+// request is answered later by the page without anything waiting for it.
+class Worker {
+public:
+    ~Worker() {
+        std::lock_guard lock(_m);
+        _stop = true;
+        _tasks.clear();
+    }
+    void Post(std::function<void()> task) {
+        std::lock_guard lock(_m);
+        if (!_stop) _tasks.push_back(std::move(task));
+    }
+    void Drain() {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(_m);
+            tasks.swap(_tasks);
+        }
+        for (auto& task : tasks) task();
+    }
+    void WaitIdle() { Drain(); }
+
+private:
+    std::mutex _m;
+    std::deque<std::function<void()>> _tasks;
+    bool _stop = false;
+};
+#else
 // One thread running posted tasks in order.
 class Worker {
 public:
@@ -85,6 +119,7 @@ private:
     bool _stop = false, _busy = false;
     std::thread _thread;
 };
+#endif
 
 }  // namespace
 
@@ -198,10 +233,40 @@ struct Loaded {
     std::optional<Linear> linear;
     MediaFile media;                                // of the linear
     std::shared_ptr<const std::string> mediaBytes;  // downloaded with the ad
-    std::optional<StaticResource> image;            // a static creative instead
+#ifdef __EMSCRIPTEN__
+    std::shared_ptr<Page::Media> pageMedia;  // loaded with the ad in a <video> of the page
+#endif
+    std::optional<StaticResource> image;  // a static creative instead
+    bool imageFromCompanion = false;
+    std::shared_ptr<const std::string> imageBytes;  // downloaded with the ad
     std::string clickThrough;
     std::vector<std::string> clickTracking;
-    std::vector<std::string> imageViews;  // a companion's creativeView trackers
+    std::vector<std::string> imageViews;              // a companion's creativeView trackers
+    std::vector<std::shared_ptr<const Loaded>> rest;  // a pod's next ads, in their order
+};
+
+// The requests of one load. On the desktop each one blocks the load worker until it is answered.
+// The page cannot wait: there a load runs again from its start whenever an answer comes, taking
+// the answers it already has from here, until it asks for none that it lacks. Its macros' values
+// stay the same from one run to the next, so that every run asks the very same addresses, and its
+// error reports go out only from the run that finishes.
+struct LoadIo {
+    bool replay = false;
+    MacroValues values;
+    unsigned calls = 0;
+    std::map<std::string, Fetched> answers;
+#ifdef __EMSCRIPTEN__
+    std::map<std::string, Page::MediaResult> media;
+#endif
+    std::vector<std::function<void()>> errors;
+};
+
+// Thrown in the page by a request whose answer has not come yet: the run stops there.
+struct Unanswered {
+    std::string url;
+    HttpLimits limits;
+    bool media = false;
+    bool still = false;  // the media is an image
 };
 
 bool HasParam(const std::string& url, const std::string& name) {
@@ -236,9 +301,13 @@ struct VastAdNetwork::Core {
     struct Showing {
         std::shared_ptr<Ads::FullScreenAd> ad;  // its events
         std::shared_ptr<const Loaded> data;
+        std::vector<std::shared_ptr<const Loaded>> queue;  // a pod's ads still to come
+        int podLength = 1;
         std::function<void(Ads::Reward)> onReward;
-        double position = 0;
+        double position = 0;  // of the creative
+        double elapsed = 0;   // on screen, pauses left out: an interstitial's close counts this
         bool paused = false;
+        bool failed = false;
         bool completed = false;
         std::vector<bool> fired;  // per tracking event of the linear
         std::unique_ptr<VideoDecoder> video;
@@ -276,10 +345,14 @@ struct VastAdNetwork::Core {
                 Engine::Log::Warning("VAST: a tracker is not an http or https address, not sent: " + url);
                 continue;
             }
+#ifdef __EMSCRIPTEN__
+            trackers.Post([expanded = std::move(expanded), limits] { Page::Ping(expanded, limits); });
+#else
             trackers.Post([expanded = std::move(expanded), limits] {
                 const Fetched f = HttpGet(expanded, limits);
                 if (!f.body) Engine::Log::Info("VAST: tracker " + expanded + " failed: " + f.error);
             });
+#endif
         }
     }
     void FireError(const std::vector<std::string>& urls, ErrorCode code, const std::string& assetUri = {}) {
@@ -289,14 +362,34 @@ struct VastAdNetwork::Core {
         Fire(urls, v);
     }
 
+    // A load's request: answered now on the desktop, from the load's answers in the page.
+    static Fetched Get(LoadIo& io, const std::string& url, const HttpLimits& limits) {
+#ifndef __EMSCRIPTEN__
+        if (!io.replay) return HttpGet(url, limits);
+#endif
+        if (auto it = io.answers.find(url); it != io.answers.end()) return it->second;
+        throw Unanswered{url, limits, false};
+    }
+    MacroValues LoadValues(LoadIo& io) {
+        if (!io.replay) return Values();
+        MacroValues v = io.values;
+        v.cacheBuster = static_cast<std::uint32_t>((v.cacheBuster + 7919u * ++io.calls) % 100000000u);
+        return v;
+    }
+    void LoadError(LoadIo& io, const std::vector<std::string>& urls, ErrorCode code,
+                   const std::string& assetUri = {}) {
+        if (!io.replay) return FireError(urls, code, assetUri);
+        io.errors.push_back([this, urls, code, assetUri] { FireError(urls, code, assetUri); });
+    }
+
     void PostMain(std::function<void()> task) {
         std::lock_guard lock(m);
         mainPosts.push_back(std::move(task));
     }
 
     // The worker's part of a load: the tag, its chain, the creative. Null with an error to report.
-    std::shared_ptr<const Loaded> Load(Format format, const std::string& unitId, std::string& why,
-                                       int& code) {
+    std::shared_ptr<const Loaded> Load(Format format, const std::string& unitId, std::string& why, int& code,
+                                       LoadIo& io) {
         std::string tag;
         MediaNeeds needs;
         {
@@ -311,7 +404,7 @@ struct VastAdNetwork::Core {
             why = "no VAST tag is set for " + std::string(ToString(format));
             return nullptr;
         }
-        MacroValues values = Values();
+        MacroValues values = LoadValues(io);
         std::string url = ExpandMacros(tag, values);
         if (values.gdprApplies && !HasParam(url, "gdpr")) {
             url += (url.find('?') == std::string::npos ? "?" : "&");
@@ -324,7 +417,7 @@ struct VastAdNetwork::Core {
             return nullptr;
         }
         const HttpLimits limits = Limits();
-        const Fetched first = HttpGet(url, limits);
+        const Fetched first = Get(io, url, limits);
         if (!first.body) {
             why = "the ad server did not answer (" + first.error + ")";
             code = AdError::NetworkError;
@@ -337,84 +430,151 @@ struct VastAdNetwork::Core {
             return nullptr;
         }
         Resolution r = Resolve(*parsed.document, [&](const std::string& next) {
-            return HttpGet(ExpandMacros(next, Values()), limits);
+            return Get(io, ExpandMacros(next, LoadValues(io)), limits);
         });
         for (const ErrorReport& report : r.reports) {
             Engine::Log::Info("VAST: error " + std::to_string(static_cast<int>(report.code)) + ": " +
                               report.message);
-            FireError(report.urls, report.code);
+            LoadError(io, report.urls, report.code);
         }
         if (r.ads.empty()) {
             why = r.message;
             return nullptr;
         }
-        // The first ad of the answer that this format can show.
+        // A pod plays its ads in their order in one showing (video ads only); any other answer, its
+        // first ad that this format can show.
+        const bool pod = r.ads.size() > 1 && r.ads.front().sequence;
+        std::vector<std::shared_ptr<Loaded>> parts;
         for (const Ad& ad : r.ads) {
-            auto l = std::make_shared<Loaded>();
-            l->format = format;
-            l->unitId = unitId;
-            l->ad = ad;
-            bool hadLinear = false;
+            std::shared_ptr<Loaded> l = Prepare(ad, format, unitId, needs, why, io);
+            if (!l || (pod && !l->linear)) continue;
+            parts.push_back(std::move(l));
+            if (!pod) break;
+        }
+        if (parts.empty()) return nullptr;
+        parts.front()->rest.assign(parts.begin() + 1, parts.end());
+        return parts.front();
+    }
+
+    // One ad of an answer made ready to show, its media with it; null with `why` (and the error
+    // reported) when this format cannot show it.
+    std::shared_ptr<Loaded> Prepare(const Ad& ad, Format format, const std::string& unitId,
+                                    const MediaNeeds& needs, std::string& why, LoadIo& io) {
+        auto l = std::make_shared<Loaded>();
+        l->format = format;
+        l->unitId = unitId;
+        l->ad = ad;
+        bool hadLinear = false;
+        for (const Creative& c : ad.creatives) {
+            if (!c.linear || l->linear) continue;
+            hadLinear = true;
+            if (const MediaFile* media = ChooseMedia(*c.linear, needs)) {
+                l->linear = *c.linear;
+                l->media = *media;
+                l->clickThrough = c.linear->clickThrough;
+                l->clickTracking = c.linear->clickTracking;
+            }
+        }
+        if (!l->linear && format == Format::Interstitial) {
+            // A still image serves an interstitial: a non-linear's, else a companion's.
             for (const Creative& c : ad.creatives) {
-                if (!c.linear || l->linear) continue;
-                hadLinear = true;
-                if (const MediaFile* media = ChooseMedia(*c.linear, needs)) {
-                    l->linear = *c.linear;
-                    l->media = *media;
-                    l->clickThrough = c.linear->clickThrough;
-                    l->clickTracking = c.linear->clickTracking;
-                }
+                for (const NonLinear& n : c.nonLinears)
+                    if (n.image && !l->image) {
+                        l->image = n.image;
+                        l->clickThrough = n.clickThrough;
+                        l->clickTracking = n.clickTracking;
+                        for (const TrackingEvent& t : c.nonLinearTracking)
+                            if (t.event == "creativeView") l->imageViews.push_back(t.url);
+                    }
+                for (const Companion& comp : c.companions)
+                    if (comp.image && !l->image) {
+                        l->image = comp.image;
+                        l->imageFromCompanion = true;
+                        l->clickThrough = comp.clickThrough;
+                        l->clickTracking = comp.clickTracking;
+                        l->imageViews = comp.creativeView;
+                    }
             }
-            if (!l->linear && format == Format::Interstitial) {
-                // A still image serves an interstitial: a non-linear's, else a companion's.
-                for (const Creative& c : ad.creatives) {
-                    for (const NonLinear& n : c.nonLinears)
-                        if (n.image && !l->image) {
-                            l->image = n.image;
-                            l->clickThrough = n.clickThrough;
-                            l->clickTracking = n.clickTracking;
-                            for (const TrackingEvent& t : c.nonLinearTracking)
-                                if (t.event == "creativeView") l->imageViews.push_back(t.url);
-                        }
-                    for (const Companion& comp : c.companions)
-                        if (comp.image && !l->image) {
-                            l->image = comp.image;
-                            l->clickThrough = comp.clickThrough;
-                            l->clickTracking = comp.clickTracking;
-                            l->imageViews = comp.creativeView;
-                        }
-                }
+        }
+        if (l->linear) {
+            // The media file comes with the ad, so that a showing never waits for the network.
+            HttpLimits mediaLimits;
+            {
+                std::lock_guard lock(m);
+                mediaLimits = settings.mediaLimits;
             }
-            if (l->linear) {
-                // The media file comes with the ad, so that a showing never waits for the network.
-                HttpLimits mediaLimits;
-                {
-                    std::lock_guard lock(m);
-                    mediaLimits = settings.mediaLimits;
-                }
-                Fetched media = HttpGet(l->media.url, mediaLimits);
-                if (!media.body) {
-                    const ErrorCode failed =
-                        media.error == "timed out" ? ErrorCode::MediaTimeout : ErrorCode::MediaNotFound;
-                    FireError(ad.errors, failed, l->media.url);
-                    why = "the media file did not come (" + media.error + ")";
-                    continue;
-                }
-                if (std::string bad = ProbeVideo(*media.body); !bad.empty()) {
-                    FireError(ad.errors, ErrorCode::MediaDisplayProblem, l->media.url);
-                    why = "the media file does not play (" + bad + ")";
-                    continue;
-                }
-                l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
-                return l;
+#ifdef __EMSCRIPTEN__
+            auto ready = io.media.find(l->media.url);
+            if (ready == io.media.end()) throw Unanswered{l->media.url, mediaLimits, true};
+            if (!ready->second.media) {
+                LoadError(io, ad.errors, ready->second.error, l->media.url);
+                why = "the media file does not play (" + ready->second.why + ")";
+                return nullptr;
             }
-            if (l->image) return l;
-            if (hadLinear) {
-                FireError(ad.errors, ErrorCode::MediaUnsupported);
-                why = "no media file this player can play (403)";
-            } else {
-                why = "the ad has no creative this format can show";
+            l->pageMedia = ready->second.media;
+            return l;
+#else
+            Fetched media = HttpGet(l->media.url, mediaLimits);
+            if (!media.body) {
+                const ErrorCode failed =
+                    media.error == "timed out" ? ErrorCode::MediaTimeout : ErrorCode::MediaNotFound;
+                FireError(ad.errors, failed, l->media.url);
+                why = "the media file did not come (" + media.error + ")";
+                return nullptr;
             }
+            if (std::string bad = ProbeVideo(*media.body); !bad.empty()) {
+                FireError(ad.errors, ErrorCode::MediaDisplayProblem, l->media.url);
+                why = "the media file does not play (" + bad + ")";
+                return nullptr;
+            }
+            l->mediaBytes = std::make_shared<const std::string>(std::move(*media.body));
+            return l;
+#endif
+        }
+        if (l->image) {
+            // The picture comes with the ad too. One that does not come or does not decode is
+            // the standard non-linear or companion error, and the next ad is tried.
+            const ErrorCode notFetched =
+                l->imageFromCompanion ? ErrorCode::CompanionFetch : ErrorCode::NonLinearFetch;
+            const ErrorCode notShown =
+                l->imageFromCompanion ? ErrorCode::CompanionUnsupported : ErrorCode::NonLinearUnsupported;
+            HttpLimits imageLimits;
+            {
+                std::lock_guard lock(m);
+                imageLimits = settings.mediaLimits;
+            }
+#ifdef __EMSCRIPTEN__
+            (void)notShown;  // the page's <img> does not tell a missing image from a broken one
+            auto ready = io.media.find(l->image->url);
+            if (ready == io.media.end()) throw Unanswered{l->image->url, imageLimits, true, true};
+            if (!ready->second.media) {
+                LoadError(io, ad.errors, notFetched, l->image->url);
+                why = "the image did not come (" + ready->second.why + ")";
+                return nullptr;
+            }
+            l->pageMedia = ready->second.media;
+            return l;
+#else
+            Fetched image = HttpGet(l->image->url, imageLimits);
+            if (!image.body) {
+                LoadError(io, ad.errors, notFetched, l->image->url);
+                why = "the image did not come (" + image.error + ")";
+                return nullptr;
+            }
+            if (std::string bad = ProbeVideo(*image.body); !bad.empty()) {
+                LoadError(io, ad.errors, notShown, l->image->url);
+                why = "the image does not decode (" + bad + ")";
+                return nullptr;
+            }
+            l->imageBytes = std::make_shared<const std::string>(std::move(*image.body));
+            return l;
+#endif
+        }
+        if (hadLinear) {
+            LoadError(io, ad.errors, ErrorCode::MediaUnsupported);
+            why = "no media file this player can play (403)";
+        } else {
+            why = "the ad has no creative this format can show";
         }
         return nullptr;
     }
@@ -431,16 +591,37 @@ struct VastAdNetwork::Core {
         Showing s;
         s.ad = ad;
         s.data = data;
+        s.queue = data->rest;
+        s.podLength = 1 + static_cast<int>(data->rest.size());
         s.onReward = std::move(onReward);
-        if (data->linear) s.fired.assign(data->linear->tracking.size(), false);
-        if (data->mediaBytes) {
-            std::lock_guard lock(m);
-            s.video = OpenVideo(data->mediaBytes, settings.media.screenWidth, settings.media.screenHeight);
-        }
         s.paused = background.load();
         showing = std::move(s);
-        ++generation;
         ad->OnAdFullScreenContentOpened.Raise();
+        StartPart();
+        ad->OnAdImpressionRecorded.Raise();
+    }
+
+    // The showing's ad (the first, or the pod's next) takes the screen: its picture, and its
+    // impression and start as its own.
+    void StartPart() {
+        Showing& s = *showing;
+        const std::shared_ptr<const Loaded> data = s.data;
+        s.position = 0;
+        s.completed = false;
+        std::fill(std::begin(s.quartile), std::end(s.quartile), false);
+        s.fired.assign(data->linear ? data->linear->tracking.size() : 0, false);
+        s.video.reset();
+#ifdef __EMSCRIPTEN__
+        if (data->pageMedia) s.video = Page::Play(data->pageMedia);
+#else
+        // A still image is a picture that never moves: the same decoder shows it.
+        if (const auto& bytes = data->mediaBytes ? data->mediaBytes : data->imageBytes) {
+            std::lock_guard lock(m);
+            s.video = OpenVideo(bytes, settings.media.screenWidth, settings.media.screenHeight);
+        }
+#endif
+        if (s.video && s.paused) s.video->SetPaused(true);
+        ++generation;
         MacroValues v = Values();
         v.assetUri = data->linear ? data->media.url : data->image->url;
         v.contentPlayhead = 0;
@@ -451,7 +632,6 @@ struct VastAdNetwork::Core {
         } else {
             Fire(data->imageViews, v);
         }
-        ad->OnAdImpressionRecorded.Raise();
     }
 
     // The linear's trackers of one event not yet fired, in the document's order.
@@ -475,9 +655,31 @@ struct VastAdNetwork::Core {
     void Play(double dt) {
         if (!showing || showing->paused) return;
         Showing& s = *showing;
-        s.position += dt;
+        s.elapsed += dt;
+        const std::optional<double> clock = s.video ? s.video->Clock() : std::nullopt;
+        if (!clock) s.position += dt;
         if (!s.data->linear) return;
         const double duration = s.data->linear->duration;
+        if (clock) {
+            // A player with its own clock: the creative is where its video stands, and a file
+            // shorter than its declared duration has still played to its end when it ends.
+            s.position = std::max(s.position, *clock);
+            if (s.video->Ended()) s.position = std::max(s.position, duration);
+            if (s.video->Failed() && !s.failed) {
+                s.failed = true;
+                FireError(s.data->ad.errors, ErrorCode::MediaDisplayProblem, s.data->media.url);
+            }
+            if (const std::optional<bool> muted = s.video->TakeMuted(); muted && !s.completed) {
+                MacroValues v = Values();
+                v.assetUri = s.data->media.url;
+                v.contentPlayhead = std::min(s.position, duration);
+                // Like pause and resume, the sound may go off and on again: not kept as fired.
+                std::vector<std::string> urls;
+                for (const TrackingEvent& t : s.data->linear->tracking)
+                    if (t.event == (*muted ? "mute" : "unmute")) urls.push_back(t.url);
+                Fire(urls, v);
+            }
+        }
         const double at = std::min(s.position, duration);
         MacroValues v = Values();
         v.assetUri = s.data->media.url;
@@ -507,13 +709,19 @@ struct VastAdNetwork::Core {
         if (!s.completed && s.position >= duration) {
             s.completed = true;
             FireEvent("complete", v);
+            if (!s.queue.empty()) {
+                s.data = s.queue.front();
+                s.queue.erase(s.queue.begin());
+                return StartPart();
+            }
+            // A pod pays when its last ad has played to its end.
             if (s.data->format == Format::Rewarded && s.onReward) s.onReward(Ads::Reward{"coins", 1});
         }
     }
 
     bool CloseVisible() const {
         if (!showing) return false;
-        return showing->position >= CloseDelay(*showing->data);
+        return showing->elapsed >= CloseDelay(*showing->data);
     }
 
     bool Close() {
@@ -578,6 +786,10 @@ struct VastAdNetwork::Core {
     }
 
     void Step(double dt) {
+#ifdef __EMSCRIPTEN__
+        loads.Drain();
+        trackers.Drain();
+#endif
         std::vector<std::function<void()>> posts;
         {
             std::lock_guard lock(m);
@@ -600,9 +812,10 @@ struct VastAdNetwork::Core {
             view.contentIndex = 0;
             view.closeVisible = CloseVisible();
             view.rewardEarned = showing->completed && d.format == Format::Rewarded;
-            const double left = d.format == Format::Rewarded && d.linear
-                                    ? d.linear->duration - showing->position
-                                    : CloseDelay(d) - showing->position;
+            double left = d.format == Format::Rewarded && d.linear ? d.linear->duration - showing->position
+                                                                   : CloseDelay(d) - showing->elapsed;
+            if (d.format == Format::Rewarded)
+                for (const auto& next : showing->queue) left += next->linear ? next->linear->duration : 0;
             view.countdown = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
             if (view.generation != shownView.generation) {
                 Sim::HouseAd card;
@@ -623,8 +836,11 @@ struct VastAdNetwork::Core {
             if (rebuilt) AttachVideo();
         }
         if (showing && showing->video)
-            if (Engine::GameObject* o = videoObject.Get())
+            if (Engine::GameObject* o = videoObject.Get()) {
                 if (auto* surface = o->GetComponent<VideoSurface>()) surface->frame = lastFrame;
+                if (Engine::RectTransform* rt = Engine::RectTransform::Of(*o); rt && rt->LaidOut())
+                    showing->video->Place(rt->ScreenRect());
+            }
     }
 
     static Engine::GameObject* Find(Engine::GameObject& root, std::string_view name) {
@@ -771,6 +987,10 @@ VastAdNetwork::VastAdNetwork(VastSettings settings) : _core(std::make_shared<Cor
     const std::string houseAds = _core->settings.assetsDir + "/ads/house_ads.json";
     _core->content =
         _core->settings.assetsDir.empty() ? Sim::HouseAds::BuiltIn() : Sim::HouseAds::Load(houseAds);
+#ifdef __EMSCRIPTEN__
+    // Only what this browser plays is chosen.
+    _core->settings.media.types = Page::PlayableTypes();
+#endif
 }
 
 VastAdNetwork::~VastAdNetwork() { Detach(); }
@@ -835,6 +1055,8 @@ VastState VastAdNetwork::State() const {
     st.closeVisible = _core->CloseVisible();
     st.rewardEarned = s->completed && s->data->format == Format::Rewarded;
     st.paused = s->paused;
+    st.podLength = s->podLength;
+    st.podPosition = s->podLength - static_cast<int>(s->queue.size());
     st.media = s->data->linear ? s->data->media.url : "";
     st.videoWidth = _core->lastFrame.width;
     st.videoHeight = _core->lastFrame.height;
@@ -875,21 +1097,85 @@ void VastAdNetwork::NotifyAppState(Ads::AppState state) {
 
 namespace {
 
+// One load from the tag to the ad, on the load worker. In the page it runs again from its start
+// each time an answer it asked for comes, at the next step (a page cannot wait for a request).
 template <class Impl, class Ad>
-void LoadInto(const std::shared_ptr<VastAdNetwork::Core>& core, Format format, const std::string& unitId,
-              Ads::LoadCallback<Ad> done) {
-    core->loads.Post([weak = std::weak_ptr(core), raw = core.get(), format, unitId, done = std::move(done)] {
+struct LoadJob : std::enable_shared_from_this<LoadJob<Impl, Ad>> {
+    // Every run asks at most the chain's documents and one media file per ad: more runs than this
+    // mean a document that keeps changing its mind.
+    static constexpr int MaxRuns = 4 * MaxRequests;
+
+    std::weak_ptr<VastAdNetwork::Core> core;
+    // Runs only on the core's own load worker, which the core stops before it goes.
+    VastAdNetwork::Core* raw = nullptr;
+    Format format = Format::Interstitial;
+    std::string unitId;
+    Ads::LoadCallback<Ad> done;
+    LoadIo io;
+    int runs = 0;
+
+    void Run() {
+        VastAdNetwork::Core* c = raw;
         std::string why;
         int code = AdError::NoFill;
-        std::shared_ptr<const Loaded> data = raw->Load(format, unitId, why, code);
+        std::shared_ptr<const Loaded> data;
+        io.calls = 0;
+        io.errors.clear();
+        try {
+            data = c->Load(format, unitId, why, code, io);
+        } catch (const Unanswered& wait) {
+            io.errors.clear();
+            if (++runs < MaxRuns) return Ask(wait);
+            why = "the answer asked for too many requests";
+            code = AdError::NoFill;
+        }
+        for (auto& fire : io.errors) fire();
+        io.errors.clear();
         if (!data) {
             Engine::Log::Info("VAST: no " + std::string(ToString(format)) + " ad for " + unitId + ": " + why);
             if (done) done(nullptr, AdError(code, code == AdError::NoFill ? "No fill." : why, "vast"));
             return;
         }
-        auto ad = std::make_shared<Impl>(weak, std::move(data));
+        auto ad = std::make_shared<Impl>(core, std::move(data));
         if (done) done(ad, std::nullopt);
-    });
+    }
+
+    // The page's answer is kept, then the load runs again at the next step.
+    void Ask([[maybe_unused]] const Unanswered& wait) {
+#ifdef __EMSCRIPTEN__
+        auto self = this->shared_from_this();
+        auto again = [self] {
+            if (auto alive = self->core.lock()) alive->loads.Post([self] { self->Run(); });
+        };
+        if (wait.media)
+            Page::OpenMedia(wait.url, wait.limits.timeoutSeconds, wait.still,
+                            [self, again, url = wait.url](Page::MediaResult r) {
+                                self->io.media[url] = std::move(r);
+                                again();
+                            });
+        else
+            Page::Get(wait.url, wait.limits, [self, again, url = wait.url](Fetched f) {
+                self->io.answers[url] = std::move(f);
+                again();
+            });
+#endif
+    }
+};
+
+template <class Impl, class Ad>
+void LoadInto(const std::shared_ptr<VastAdNetwork::Core>& core, Format format, const std::string& unitId,
+              Ads::LoadCallback<Ad> done) {
+    auto job = std::make_shared<LoadJob<Impl, Ad>>();
+    job->core = core;
+    job->raw = core.get();
+    job->format = format;
+    job->unitId = unitId;
+    job->done = std::move(done);
+#ifdef __EMSCRIPTEN__
+    job->io.replay = true;
+    job->io.values = core->Values();
+#endif
+    core->loads.Post([job] { job->Run(); });
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct VastState {
     bool paused = false;
     std::string media;                    // the chosen media file's address ("" for an image)
     int videoWidth = 0, videoHeight = 0;  // the picture on screen now (0 before the first)
+    int podPosition = 1, podLength = 1;   // which ad of a pod is on screen, from 1
 };
 
 class VastAdNetwork final : public Ads::AdNetwork {

@@ -39,7 +39,8 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-// Two seconds of FFmpeg's test picture and a tone, as MP4 (H.264/AAC) and WebM (VP8/Vorbis).
+// Two seconds of FFmpeg's test picture and a tone, as MP4 (H.264/AAC) and WebM (VP8/Vorbis), and
+// one picture of it as PNG, JPEG and GIF for the still image creatives.
 // Made once per machine and kept in the temporary folder: parallel test processes each make them
 // under a name of their own and rename them into place.
 const std::string& MediaFolder() {
@@ -51,14 +52,17 @@ const std::string& MediaFolder() {
         fs::create_directories(dir);
         const std::string source =
             "-f lavfi -i testsrc=size=320x180:rate=10:duration=2 -f lavfi -i sine=frequency=440:duration=2 ";
-        const std::pair<const char*, const char*> files[] = {
-            {"ad.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"},
-            {"ad.webm", "-c:v libvpx -deadline realtime -c:a libvorbis"}};
-        for (const auto& [name, codecs] : files) {
+        const std::string picture = "-f lavfi -i testsrc=size=300x250:rate=1:duration=1 -frames:v 1 ";
+        const std::pair<const char*, std::string> files[] = {
+            {"ad.mp4", source + "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest"},
+            {"ad.webm", source + "-c:v libvpx -deadline realtime -c:a libvorbis -shortest"},
+            {"still.png", picture},
+            {"still.jpg", picture},
+            {"still.gif", picture}};
+        for (const auto& [name, recipe] : files) {
             if (fs::exists(dir / name)) continue;
             const fs::path part = dir / (std::to_string(::getpid()) + "-" + name);
-            const std::string command =
-                "ffmpeg -v error -y " + source + codecs + " -shortest '" + part.string() + "'";
+            const std::string command = "ffmpeg -v error -y " + recipe + " '" + part.string() + "'";
             if (std::system(command.c_str()) == 0) fs::rename(part, dir / name);
         }
         folder = dir.string();
@@ -190,6 +194,8 @@ void TestAdServer::Handle(int fd) {
             SendAll(fd, Reply(200, "OK", ReadFile(MediaFolder() + "/ad.mp4")));
         else if (name.rfind("ad", 0) == 0 && ends(".webm"))
             SendAll(fd, Reply(200, "OK", ReadFile(MediaFolder() + "/ad.webm")));
+        else if (name.rfind("missing", 0) != 0 && (ends(".png") || ends(".jpg") || ends(".gif")))
+            SendAll(fd, Reply(200, "OK", ReadFile(MediaFolder() + "/still" + name.substr(name.size() - 4))));
         else
             SendAll(fd, Reply(404, "Not Found", ""));
     } else if (path.rfind("/redirect/", 0) == 0) {

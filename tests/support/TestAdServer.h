@@ -4,6 +4,7 @@
 // request in the order it came (the trackers' hits among them), and misbehaves on request:
 //   /vast/<file>        a document of tests/data/vast
 //   /media/ad*.mp4|webm a two-second clip made by ffmpeg; /media/broken.mp4 is not a video
+//   /media/*.png|jpg|gif a picture made by ffmpeg, except /media/missing*
 //   /track/...          a tracker: recorded, answered 204
 //   /redirect/<file>    302 to /vast/<file>
 //   /hang               accepts and never answers

@@ -807,6 +807,8 @@ test('the page\'s automation gives the desktop program\'s answers, line for line
   }
 });
 
+require('./vast-tests.js')(test);
+
 (async () => {
   fs.mkdirSync(SHOTS, {recursive: true});
   for (const f of fs.readdirSync(SHOTS)) if (f.startsWith('failed-')) fs.unlinkSync(path.join(SHOTS, f));

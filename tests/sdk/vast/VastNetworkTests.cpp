@@ -236,6 +236,16 @@ TEST_F(VastNetworkTest, InterstitialsCloseAfterThreeSecondsAndAStillImageServesO
         a.ad->OnAdClicked += [&] { ++clicks; };
         a.ad->Show();
         net->Advance(0);
+        if (tag == std::string("/vast/nonlinear-4.0.xml")) {
+            // The still image itself shows, in place of the ad's title.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (net->State().videoWidth == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                net->Advance(0);
+            }
+            EXPECT_EQ(net->State().videoWidth, 300);
+            EXPECT_EQ(net->State().videoHeight, 250);
+        }
         net->Advance(2.9);
         EXPECT_FALSE(net->State().closeVisible);
         EXPECT_FALSE(net->TapClose());
@@ -255,6 +265,37 @@ TEST_F(VastNetworkTest, InterstitialsCloseAfterThreeSecondsAndAStillImageServesO
     Answer<Ads::RewardedAd> r;
     Load(*net, r);
     EXPECT_FALSE(r.ad);
+    // The picture comes with the ad: one that does not come or does not decode is its kind's
+    // standard error, and no fill.
+    const struct {
+        const char* kind;
+        const char* image;
+        const char* hit;
+    } stills[] = {{"NonLinear", "/media/missing.png", "s-error?code=502"},
+                  {"NonLinear", "/media/broken.mp4", "s-error?code=503"},
+                  {"Companion", "/media/missing.png", "s-error?code=603"}};
+    for (const auto& c : stills) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.image);
+        TestAdServer fresh(Folder);
+        const std::string kind = c.kind;
+        const std::string resource =
+            "<" + kind + " width=\"300\" height=\"250\"><StaticResource creativeType=\"image/png\">" +
+            fresh.Url(c.image) + "</StaticResource></" + kind + ">";
+        fresh.Route(
+            "/vast/still.xml",
+            "<VAST version=\"4.0\"><Ad id=\"s\"><InLine><AdSystem>T</AdSystem><AdTitle>T</AdTitle><Error>" +
+                fresh.Url("/track/s-error?code=[ERRORCODE]") + "</Error><Creatives><Creative><" + kind +
+                "Ads>" + resource + "</" + kind + "Ads></Creative></Creatives></InLine></Ad></VAST>");
+        auto still =
+            std::make_shared<VastAdNetwork>(VastSettings{.interstitialTag = fresh.Url("/vast/still.xml")});
+        Answer<Ads::InterstitialAd> i;
+        Load(*still, i);
+        EXPECT_FALSE(i.ad);
+        fresh.WaitForHits(1, 2);
+        std::vector<std::string> hits = fresh.Hits();
+        for (auto& h : hits) h = h.substr(0, h.find("&asset"));
+        EXPECT_EQ(hits, std::vector<std::string>{c.hit});
+    }
 }
 
 TEST_F(VastNetworkTest, TheCreativeComesWithTheAdAndItsPicturesDecodeWhileItPlays) {
@@ -289,4 +330,50 @@ TEST_F(VastNetworkTest, TheCreativeComesWithTheAdAndItsPicturesDecodeWhileItPlay
         EXPECT_TRUE(net->TapClose());
         EXPECT_EQ(net->State().videoWidth, 0);
     }
+}
+
+TEST_F(VastNetworkTest, APodPlaysItsAdsInOrderInOneShowingAndPaysAtTheEndOfTheLast) {
+    auto net = Network(server.Url("/vast/pod-4.1.xml"));
+    Answer<Ads::RewardedAd> a;
+    Load(*net, a);
+    ASSERT_TRUE(a.ad);
+    int rewards = 0, closes = 0;
+    a.ad->OnAdFullScreenContentClosed += [&] { ++closes; };
+    a.ad->Show([&](Ads::Reward) { ++rewards; });
+    net->Advance(0);
+    // Three ads of 6 s each, in their sequence; the stand-alone ad beside them is not played.
+    for (int ad = 1; ad <= 3; ++ad) {
+        SCOPED_TRACE(ad);
+        EXPECT_EQ(net->State().podPosition, ad);
+        EXPECT_EQ(net->State().podLength, 3);
+        EXPECT_EQ(net->State().media, server.Url(ad == 2 ? "/media/ad-360.webm" : "/media/ad-360.mp4"));
+        EXPECT_FALSE(net->State().rewardEarned);
+        EXPECT_EQ(rewards, 0);
+        net->Advance(3);
+        net->Advance(3.1);
+    }
+    EXPECT_EQ(net->State().podPosition, 3);
+    EXPECT_TRUE(net->State().rewardEarned);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_TRUE(net->TapClose());
+    EXPECT_EQ(closes, 1);
+    net->WaitIdle();
+    ASSERT_TRUE(server.WaitForHits(3));
+    EXPECT_EQ(Paths(server.Hits()), (std::vector<std::string>{"pod1", "pod2", "pod3"}));
+
+    // Closed in the middle of the pod: nothing is paid, and the ads after it are never shown.
+    TestAdServer fresh(Folder);
+    auto early = Network(fresh.Url("/vast/pod-4.1.xml"));
+    Answer<Ads::RewardedAd> b;
+    Load(*early, b);
+    ASSERT_TRUE(b.ad);
+    b.ad->Show([&](Ads::Reward) { ++rewards; });
+    early->Advance(0);
+    early->Advance(6.1);
+    EXPECT_EQ(early->State().podPosition, 2);
+    EXPECT_TRUE(early->TapClose());
+    early->Advance(10);
+    early->WaitIdle();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(Paths(fresh.Hits()), (std::vector<std::string>{"pod1", "pod2"}));
 }
