@@ -238,17 +238,33 @@ EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
 }
 
 // The start, in steps the page runs one after another with its own work between them (the
-// loading screen's bar, the player's first touches), so no step holds the page for long.
+// loading screen's bar, the player's first touches), so no step holds the page for long: a slow
+// phone's browser counts every long hold against the page's start.
 // Scenes are checked as each one is built: the build's data is the one the desktop program and
 // the test suite check whole, and a bad scene still stops the page with its error on the screen.
+namespace {
+PageOptions g_options;
+std::uint64_t g_seed = 0;
+
 void StartStep(void* arg) {
     const int step = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
     try {
         switch (step) {
             case 0:
+                RegisterAllTypes();
+                Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
+                Engine::TypeRegistry::ResetStatics();
+                break;
+            case 1:
+                g_game = new Game(g_options);  // lives as long as the page
+                g_game->seed = g_seed;
                 if (g_game->runtime.SceneCount() == 0)
                     throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
+                break;
+            case 2:
                 if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+                break;
+            case 3:
                 // The simulated ad network and consent service, as on the desktop; without threads in
                 // the page they answer in the main thread's frame step. Their consent answer is a file
                 // next to where the page keeps files (/persist, in IndexedDB).
@@ -258,7 +274,12 @@ void StartStep(void* arg) {
                     g_game->options.automation);
                 g_game->automation.SetAdServices(g_game->ads.get());
                 break;
-            case 1:
+            case 4:
+                // The game's texts, read from their tables (and checked) before the first scene
+                // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
+                Engine::Resources::Load("LocalizationManager");
+                break;
+            case 5:
                 g_game->runtime.LoadSceneNow(0);
                 sc_started(g_game->platform.Driven() ? 2 : 1);
                 emscripten_set_main_loop(Frame, 0, false);
@@ -273,26 +294,17 @@ void StartStep(void* arg) {
     sc_started(0);
     emscripten_async_call(StartStep, reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)), 0);
 }
+}  // namespace
 
 int main() {
     Engine::Application::SetVersion(GameVersion);
-    const PageOptions options = ReadPageOptions();
-    const std::uint64_t seed = options.seedGiven ? options.seed
-                                                 : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                                                       static_cast<std::uint64_t>(emscripten_date_now());
+    g_options = ReadPageOptions();
+    const std::uint64_t seed = g_options.seedGiven
+                                   ? g_options.seed
+                                   : static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                                         static_cast<std::uint64_t>(emscripten_date_now());
     Engine::Random::InitState(seed);
-    try {
-        RegisterAllTypes();
-        Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
-        Engine::TypeRegistry::ResetStatics();
-        g_game = new Game(options);  // lives as long as the page
-        g_game->seed = seed;
-    } catch (const std::exception& e) {
-        const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
-        std::fprintf(stderr, "error: %s\n", why.c_str());
-        sc_fatal(why.c_str());
-        return 1;
-    }
+    g_seed = seed;
     emscripten_async_call(StartStep, nullptr, 0);
     return 0;
 }

@@ -160,9 +160,13 @@ Json SceneLoader::ParseText(std::string_view text, std::string_view file) {
 Json SceneLoader::ParseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseText(ss.str(), path);
+    // In one read: copying the stream character by character held a phone's start for long.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(text.data(), size)) throw DataError(path + ": cannot be read");
+    return ParseText(text, path);
 }
 
 void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) {

@@ -193,6 +193,22 @@ mergeInto(LibraryManager.library, {
                         : SC.font(face === 1, px);
     },
 
+    // A text's width in a font, measured once: laying out the first screen measures the same
+    // words again and again, and a canvas parses its font anew whenever it is set (the canvas's
+    // font reads back in another spelling, so it cannot tell that it holds the font already).
+    widths: null,  // made on first use: the library's own fields are copied as plain data
+    measureFont: '',
+    widthOf: function(f, text) {
+      if (!SC.widths) SC.widths = new Map();
+      var key = f + '\u0001' + text, w = SC.widths.get(key);
+      if (w !== undefined) return w;
+      if (SC.measureFont !== f) { SC.measure.font = f; SC.measureFont = f; }
+      w = SC.measure.measureText(text).width;
+      if (SC.widths.size >= 8192) SC.widths.clear();
+      SC.widths.set(key, w);
+      return w;
+    },
+
     unlockAudio: function() {
       // Browsers keep a page silent until the player touches it: the first tap starts the music.
       try {
@@ -482,8 +498,7 @@ mergeInto(LibraryManager.library, {
   sc_glyph_define__deps: ['$SC'],
   sc_glyph_define: function(id, ptr, len) {
     var text = UTF8ToString(ptr, len);
-    SC.measure.font = '100px ' + SC.FAMILY;
-    var mw = SC.measure.measureText(text).width;
+    var mw = SC.widthOf('100px ' + SC.FAMILY, text);
     SC.glyphs[id] = {text: text, ratio: mw > 0 ? mw / 100 : 1};
   },
   // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect.
@@ -503,11 +518,7 @@ mergeInto(LibraryManager.library, {
 
   // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.
   sc_text_width__deps: ['$SC'],
-  sc_text_width: function(face, px, ptr, len) {
-    var f = SC.faceFont(face, px), m = SC.measure;
-    if (m.font !== f) m.font = f;
-    return m.measureText(UTF8ToString(ptr, len)).width;
-  },
+  sc_text_width: function(face, px, ptr, len) { return SC.widthOf(SC.faceFont(face, px), UTF8ToString(ptr, len)); },
   sc_label_begin__deps: ['$SC'],
   sc_label_begin: function(id, w, h, lineH) {
     var old = SC.labels[id];

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "lib/localization/SystemLanguage.h"
@@ -112,9 +111,13 @@ LocaleTable LocaleTable::Parse(std::string_view csv, const std::string& file) {
 LocaleTable LocaleTable::Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Engine::DataError(path + ": cannot be read");
-    std::stringstream s;
-    s << in.rdbuf();
-    return Parse(s.str(), path);
+    // In one read: copying the stream character by character held a phone's start for long.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(text.data(), size)) throw Engine::DataError(path + ": cannot be read");
+    return Parse(text, path);
 }
 
 }  // namespace KestovaLib::Scripts::Localization

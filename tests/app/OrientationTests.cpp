@@ -137,18 +137,6 @@ void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& ou
     }
 }
 
-// Controls still smaller than a finger on a 360-point phone, to be grown: none may join them.
-bool StillUnderAFinger(const std::string& path) {
-    static const char* const kNames[] = {"/SoundOnButton",    "/SoundOffButton",   "/StorePageButton",
-                                         "/SocialPageButton", "/LanguageEnglish",  "/LanguageSpanish",
-                                         "/LanguageRussian",  "/ContinueButton",   "/CloseBrowserButton",
-                                         "/ClosePhoneButton", "/PhoneMenu0Button", "/PhoneMenu1Button",
-                                         "/RewardedAdButton", "/BuyCar",           "/Promote0",
-                                         "/Promote1",         "/Promote2",         "/Promote3"};
-    return std::any_of(std::begin(kNames), std::end(kNames),
-                       [&](const char* n) { return path.find(n) != std::string::npos; });
-}
-
 struct Window {
     const char* orientation;
     int w, h;
@@ -186,7 +174,7 @@ public:
             if (n.control && n.reachable) targets.push_back(&n);
             // On a small phone (360 points across, either way up) a finger needs 44 x 44 points.
             if (n.control && n.reachable && std::min(_win.w, _win.h) == 360 &&
-                (n.w < 44 - tol || n.h < 44 - tol) && !StillUnderAFinger(n.path))
+                (n.w < 44 - tol || n.h < 44 - tol))
                 ADD_FAILURE() << screen << ": " << n.path << " is " << n.w << " x " << n.h
                               << " points, under a finger's 44 x 44";
         }
