@@ -1,12 +1,30 @@
 #include "game/StreamChat.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "game/GameText.h"
 
-void StreamChat::Start() { NewComment(); }
+void StreamChat::Start() {
+    // The labels get room for the longest name and line of the chat before the first one shows,
+    // so a longer line coming in later allocates nothing in the middle of a stream.
+    std::size_t longest = 0;
+    for (const std::string& name : FollowerNickname) longest = std::max(longest, name.size());
+    if (_followers) Reserve(*_followers, longest);
+    longest = 0;
+    for (const std::string& comment : Comment)
+        longest = std::max(longest, GameText::Get(comment, comment).size());
+    if (_comment) Reserve(*_comment, longest);
+    NewComment();
+}
+
+void StreamChat::Reserve(Engine::Text& label, std::size_t bytes) {
+    if (label.text().capacity() >= bytes) return;
+    label.SetLiteralText(std::string(bytes, ' '));
+    label.SetLiteralText("");
+}
 
 void StreamChat::NewComment() {
     Random1 = Engine::Random::Range(0, NicknameDraw);

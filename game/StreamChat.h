@@ -35,6 +35,7 @@ protected:
     void Update() override;
 
 private:
+    static void Reserve(Engine::Text& label, std::size_t bytes);
     std::int32_t Random1 = 0;
     std::int32_t Random2 = 0;
     float Timer = 0;

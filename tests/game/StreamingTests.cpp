@@ -11,6 +11,7 @@
 #include "app/Registration.h"
 #include "engine/PrefStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Damage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ActionLog.h"
@@ -50,6 +51,7 @@ public:
     }
 
     void Frames(int n, float dt = 1.0f / 60.0f) { _world->RunFrames(n, dt); }
+    Engine::Testing::World& W() { return *_world; }
     void Seconds(float s, float dt = 1.0f / 60.0f) { _world->RunSeconds(s, dt); }
     bool Active(const char* name) { return _world->Find(name).ActiveSelf(); }
     void Show(const char* name) { _world->Find(name).SetActive(true); }
@@ -430,18 +432,40 @@ TEST(DonationTest, TheAccountLoadsItsKeysAndCountsAStreamBeforeItsFirstFrame) {
     EXPECT_EQ(MyDonationsCom::MoneyEarned, 80);
 }
 
+// Where a label lands, as a backend would say, from its box alone.
+struct BoxBounds : Engine::TextBounds {
+    Engine::PixelRect BoundsOf(const Engine::DrawCmd& c, int height) override {
+        return Engine::ToPixelRect(c.rect, height);
+    }
+};
+
+// The first stream of a run, 10 s of it with new chat lines coming in, and its result: no frame
+// allocates, nor does comparing each frame's drawing with the last to find what changed.
 TEST(StreamTest, ASteadyStreamFrameAllocatesNothing) {
     StreamWorld g;
     Main::Followers = 123456;
+    BoxBounds text;
+    Engine::FrameDamage damage;
+    std::size_t damaged = 0;
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            g.Frames(1);
+            damage.Compare(g.W().Ui().LastDrawList(), 1080, 1920, text);
+            for (const Engine::PixelRect& r : damage.Rects()) damage.ShownIn(r);
+            damaged += damage.Changed() ? 1 : 0;
+            damage.Shown();
+        }
+    };
     g.StartStreaming();
-    g.Frames(60);  // warm up: labels and buffers have their sizes
+    frames(60);  // warm up: labels and buffers have their sizes
     std::size_t before = Engine::Testing::AllocationCount();
-    g.Frames(120);
+    frames(600);
     EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u) << "while streaming";
-    g.Seconds(14);
-    g.Frames(5);
+    EXPECT_GT(damaged, 500u) << "the audience figure moves in every frame";
+    g.Seconds(4);
+    frames(5);
     before = Engine::Testing::AllocationCount();
-    g.Frames(60);
+    frames(60);
     EXPECT_EQ(Engine::Testing::AllocationCount() - before, 0u) << "on the result";
 }
 
