@@ -71,11 +71,18 @@ class Game {
     }
     throw new Error(`waited ${seconds} s for ${what}`);
   }
+  // A target not there yet (its scene still loading) is waited for like one not yet shown.
   async visible(target, seconds) {
-    await this.until(`${target} to show`, async () => (await this.get(target)).visible, seconds);
+    await this.until(`${target} to show`, async () => {
+      const a = await this.ask({op: 'get', target});
+      return a.ok && a.visible;
+    }, seconds);
   }
   async shows(target, text, seconds) {
-    await this.until(`${target} to show "${text}"`, async () => (await this.text(target)) === text, seconds);
+    await this.until(`${target} to show "${text}"`, async () => {
+      const a = await this.ask({op: 'get', target});
+      return a.ok && a.text === text;
+    }, seconds);
   }
 
   // The consent form the simulated ad network asks for on a first visit: answered with a tap
