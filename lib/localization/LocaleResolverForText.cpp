@@ -1,21 +1,12 @@
 #include "lib/localization/LocaleResolverForText.h"
 
-#include <vector>
-
 #include "lib/localization/LocalizationManager.h"
+#include "lib/localization/internal/Labels.h"
 
 namespace KestovaLib::Scripts::Localization {
 
 void LocaleResolverForText::Awake() {
-    _textStyled = GetComponent<Engine::StyledText>();
-    // A styled label is also a Text; the plain one is the label that is not styled.
-    std::vector<Engine::Text*> labels;
-    Owner().GetComponents(labels);
-    for (Engine::Text* t : labels)
-        if (!dynamic_cast<Engine::StyledText*>(t)) {
-            _text = t;
-            break;
-        }
+    Internal::FindLabels(Owner(), _textStyled, _text);
     ResolveText();
     LocalizationManager::OnLanguageChanged.Subscribe(Utils::Bind(this, &LocaleResolverForText::ResolveText));
 }
@@ -27,8 +18,7 @@ void LocaleResolverForText::OnDestroy() {
 
 void LocaleResolverForText::ResolveText() {
     _localizedString = LocalizationManager::Instance().Resolve(Key);
-    if (_text) _text->SetText(_localizedString);
-    if (_textStyled) _textStyled->SetText(_localizedString);
+    Internal::ShowOnLabels(_textStyled, _text, _localizedString);
 }
 
 void LocaleResolverForText::Describe(Engine::TypeInfo<LocaleResolverForText>& t) {

@@ -1,7 +1,6 @@
 #include "lib/localization/LocalizedFormatText.h"
 
-#include "engine/ui/StyledText.h"
-#include "engine/ui/Text.h"
+#include "lib/localization/internal/Labels.h"
 
 namespace KestovaLib::Scripts::Localization {
 
@@ -12,15 +11,7 @@ void LocalizedFormatText::Describe(Engine::TypeInfo<LocalizedFormatText>& t) {
 }
 
 void LocalizedFormatText::Awake() {
-    _textStyled = GetComponent<Engine::StyledText>();
-    // A styled label is also a Text; the plain one is the label that is not styled.
-    std::vector<Engine::Text*> labels;
-    Owner().GetComponents(labels);
-    for (Engine::Text* t : labels)
-        if (!dynamic_cast<Engine::StyledText*>(t)) {
-            _text = t;
-            break;
-        }
+    Internal::FindLabels(Owner(), _textStyled, _text);
     _awake = true;
     ResolveText();
     LocalizationManager::OnLanguageChanged.Subscribe(Utils::Bind(this, &LocalizedFormatText::ResolveText));
@@ -50,8 +41,7 @@ void LocalizedFormatText::ResolveText() {
     if (!_awake) return;
     std::vector<FormatArg> args(Arguments.begin(), Arguments.end());
     _localizedString = LocalizationManager::Instance().ResolveFormat(Key, args);
-    if (_text) _text->SetText(_localizedString);
-    if (_textStyled) _textStyled->SetText(_localizedString);
+    Internal::ShowOnLabels(_textStyled, _text, _localizedString);
 }
 
 }  // namespace KestovaLib::Scripts::Localization

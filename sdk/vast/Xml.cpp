@@ -1,6 +1,17 @@
 #include "sdk/vast/Xml.h"
 
+#include <string>
+
 namespace Sdk::Vast {
+
+std::string DocumentTooLargeError() {
+    return "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
+}
+
+std::string TreeTooLargeError() {
+    return "the document is nested deeper than " + std::to_string(MaxElementDepth) +
+           " elements or has more than " + std::to_string(MaxElements);
+}
 
 const XmlElement* XmlElement::Child(std::string_view childName) const {
     for (const XmlElement& c : children)

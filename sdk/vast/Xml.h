@@ -29,13 +29,17 @@ inline constexpr std::size_t MaxDocumentBytes = 1 << 20;
 inline constexpr int MaxElementDepth = 64;
 inline constexpr std::size_t MaxElements = 20000;
 
+// What both readers say of a document beyond those bounds.
+std::string DocumentTooLargeError();
+std::string TreeTooLargeError();
+
 struct XmlParseResult {
     std::optional<XmlElement> root;
     std::string error;  // why there is no root
 };
 
-// The desktop's reader (pugixml). Never throws; a malformed, oversized or too deep document gives
-// no root and a reason.
+// The platform's reader (pugixml on the desktop, the browser's own in the page). Never throws; a malformed,
+// oversized or too deep document gives no root and a reason.
 XmlParseResult ParseXml(std::string_view document);
 
 }  // namespace Sdk::Vast

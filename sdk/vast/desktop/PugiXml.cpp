@@ -45,7 +45,7 @@ bool Copy(const pugi::xml_node& node, XmlElement& out, int depth, std::size_t& c
 XmlParseResult ParseXml(std::string_view document) {
     XmlParseResult result;
     if (document.size() > MaxDocumentBytes) {
-        result.error = "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
+        result.error = DocumentTooLargeError();
         return result;
     }
     pugi::xml_document doc;
@@ -65,8 +65,7 @@ XmlParseResult ParseXml(std::string_view document) {
     XmlElement tree;
     std::size_t count = 0;
     if (!Copy(root, tree, 0, count)) {
-        result.error = "the document is nested deeper than " + std::to_string(MaxElementDepth) +
-                       " elements or has more than " + std::to_string(MaxElements);
+        result.error = TreeTooLargeError();
         return result;
     }
     result.root = std::move(tree);

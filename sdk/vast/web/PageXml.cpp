@@ -35,7 +35,7 @@ bool Copy(const nlohmann::json& node, XmlElement& out, int depth, std::size_t& c
 XmlParseResult ParseXml(std::string_view document) {
     XmlParseResult result;
     if (document.size() > MaxDocumentBytes) {
-        result.error = "the document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
+        result.error = DocumentTooLargeError();
         return result;
     }
     char* answer = sc_vast_parse(document.data(), static_cast<int>(document.size()), MaxElementDepth,
@@ -53,8 +53,7 @@ XmlParseResult ParseXml(std::string_view document) {
     XmlElement root;
     std::size_t count = 0;
     if (!Copy(tree, root, 0, count)) {
-        result.error = "the document is nested deeper than " + std::to_string(MaxElementDepth) +
-                       " elements or has more than " + std::to_string(MaxElements);
+        result.error = TreeTooLargeError();
         return result;
     }
     result.root = std::move(root);
