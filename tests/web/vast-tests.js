@@ -84,7 +84,11 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
     const expected = ['impression', 'creativeView', 'start', 'unmute', 'firstQuartile', 'midpoint', 'thirdQuartile',
                       'complete'];
     await g.until('every tracker', async () => server.hits().length >= expected.length, 5);
-    assert.deepEqual(server.hits(), expected);
+    // The first three go out in one frame as separate requests, so the server may take them in
+    // any order; every later one waits on the clip.
+    const hits = server.hits();
+    assert.deepEqual([...hits.slice(0, 3)].sort(), [...expected.slice(0, 3)].sort());
+    assert.deepEqual(hits.slice(3), expected.slice(3));
     // The tag's macros are filled in the page too.
     for (const r of server.requests.filter((q) => q.startsWith('/vast/'))) assert.match(r, /\?cb=\d{8}(&|$)/);
   } finally {
