@@ -103,6 +103,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->localScale = _transform->localScale;
     _transform = transform.get();
     _components.front() = std::move(transform);
+    TouchHierarchy();  // what was gathered from the tree may hold the old transform
 }
 
 // ---------------------------------------------------------------------------------------------

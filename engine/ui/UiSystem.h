@@ -9,8 +9,13 @@
 namespace Engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectMask;
 class RectTransform;
+class ScrollView;
+class Selectable;
+class VerticalLayoutGroup;
 
 // The UI's part of the frame: in the input step it lays the canvases out and lets the event
 // system dispatch the pointer; at the end of the frame it lays them out again, builds the draw
@@ -56,10 +61,35 @@ private:
         bool blocks;
         Rect clip;
     };
+    // One object of the UI tree in walk order, with the UI components that sit on it. The tree's
+    // shape and components only change when the stamps move, so every frame walks this list
+    // instead of the objects' own children and component lists; what can change within a frame
+    // (active and enabled flags, every field) is still read live.
+    struct Node {
+        GameObject* object;
+        RectTransform* rt;  // null: a plain transform, which passes its parent's rect on
+        Graphic* graphic;
+        CanvasGroup* group;
+        VerticalLayoutGroup* layout;
+        Selectable* selectable;
+        ScrollView* scroll;
+        RectMask* mask;
+        std::uint32_t end;  // one past its last descendant
+    };
+    // An open ancestor of the node being walked: what its children are laid out in.
+    struct Open {
+        std::uint32_t end;
+        Rect rect;
+        float scale;
+        State st;
+        bool clips;
+    };
     bool DrawnLayoutHolds() const;
     void Walk(bool draw);
-    void Visit(GameObject& o, const Rect& parent, float scale, State st, bool draw, bool root);
-    static void Refresh(RectTransform& rt);
+    void CollectCanvases();
+    void BuildPlan();
+    void AddToPlan(GameObject& o);
+    void WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw);
 
     static inline UiSystem* _current = nullptr;
     static inline std::uint64_t _structureStamp = 1;
@@ -68,6 +98,12 @@ private:
     DrawList _draw;
     std::vector<Target> _targets;
     std::vector<Canvas*> _canvases;
+    // The walk's plan: every canvas's tree in order, and where each canvas's part begins.
+    std::vector<Node> _plan;
+    std::vector<std::uint32_t> _planStarts;
+    std::vector<Canvas*> _planCanvases;
+    std::uint64_t _planHierarchy = 0, _planStructure = 0;
+    std::vector<Open> _open;
     // What the last drawn layout was made from.
     std::int64_t _drawnFrame = -1;
     std::uint64_t _drawnHierarchy = 0, _drawnStructure = 0;
