@@ -40,7 +40,7 @@ std::string GameObject::Path() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    TouchHierarchy();
+    TouchActivity();
     if (Runtime* rt = Runtime::TryCurrent())
         rt->OnActiveChanged(*this);
     else
@@ -117,7 +117,7 @@ std::string_view Component::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    GameObject::TouchHierarchy();
+    GameObject::TouchActivity();
     if (Runtime* rt = Runtime::TryCurrent()) rt->OnEnabledChanged(*this);
 }
 

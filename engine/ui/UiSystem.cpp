@@ -24,7 +24,8 @@ UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {
     _plan.reserve(1024);
     _planStarts.reserve(17);
     _planCanvases.reserve(16);
-    _open.reserve(64);
+    _placed.reserve(1024);
+    _clipEnds.reserve(64);
     _runtime.AddHook(this);
 }
 
@@ -88,17 +89,18 @@ void UiSystem::BuildPlan() {
     _planStarts.clear();
     for (Canvas* c : _canvases) {
         _planStarts.push_back(static_cast<std::uint32_t>(_plan.size()));
-        AddToPlan(c->Owner());
+        AddToPlan(c->Owner(), kNoParent);
     }
+    _placed.resize(_plan.size());
     _planStarts.push_back(static_cast<std::uint32_t>(_plan.size()));
     _planCanvases.assign(_canvases.begin(), _canvases.end());
-    _planHierarchy = GameObject::HierarchyStamp();
+    _planShape = GameObject::ShapeStamp();
     _planStructure = _structureStamp;
 }
 
-void UiSystem::AddToPlan(GameObject& o) {
-    const std::size_t index = _plan.size();
-    Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+void UiSystem::AddToPlan(GameObject& o, std::uint32_t parent) {
+    const auto index = static_cast<std::uint32_t>(_plan.size());
+    Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, parent};
     if (n.rt) {
         n.graphic = o.GetComponent<Graphic>();
         n.group = o.GetComponent<CanvasGroup>();
@@ -109,7 +111,7 @@ void UiSystem::AddToPlan(GameObject& o) {
     }
     _plan.push_back(n);
     // Hidden subtrees are kept too: a control's frame step may show one during the walk.
-    for (const auto& child : o.Children()) AddToPlan(*child);
+    for (const auto& child : o.Children()) AddToPlan(*child, index);
     _plan[index].end = static_cast<std::uint32_t>(_plan.size());
 }
 
@@ -117,7 +119,7 @@ void UiSystem::Walk(bool draw) {
     _targets.clear();
     if (draw) _draw.Clear();
     CollectCanvases();
-    if (_planHierarchy != GameObject::HierarchyStamp() || _planStructure != _structureStamp ||
+    if (_planShape != GameObject::ShapeStamp() || _planStructure != _structureStamp ||
         _planCanvases != _canvases)
         BuildPlan();
     const int sw = Screen::Width(), sh = Screen::Height();
@@ -130,67 +132,73 @@ void UiSystem::Walk(bool draw) {
 
 void UiSystem::WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw) {
     const std::uint32_t first = _planStarts[canvas], last = _planStarts[canvas + 1];
-    // The innermost open ancestor is kept apart from the others, in locals: each node reads it.
     // The canvas itself covers its frame, placed by the walk; its children are laid out in it.
-    _open.clear();
-    Open parent{last, frame, scale, {1, true, true, frame}, false};
+    // Each node reads its parent's placing field by field from the list of this frame's.
+    const Placed screen{frame, frame, scale, 1, true, true};
+    _clipEnds.clear();
     for (std::uint32_t i = first; i < last;) {
         const Node& n = _plan[i];
-        while (parent.end <= i) {
-            if (parent.clips && draw) _draw.Add(DrawKind::PopClip);
-            parent = _open.back();
-            _open.pop_back();
+        while (!_clipEnds.empty() && _clipEnds.back() <= i) {
+            if (draw) _draw.Add(DrawKind::PopClip);
+            _clipEnds.pop_back();
         }
         if (!n.object->ActiveSelf()) {
             i = n.end;
             continue;
         }
-        State st = parent.st;
-        Rect rect = parent.rect;
-        float childScale = parent.scale;
+        const Placed& up = n.parent == kNoParent ? screen : _placed[n.parent];
+        Placed& here = _placed[i];
+        Rect rect = up.rect;
+        Rect clip = up.clip;
+        float childScale = up.scale;
+        float alpha = up.alpha;
+        bool interactable = up.interactable, blocks = up.blocks;
         bool clips = false;
         if (RectTransform* rt = n.rt) {
             if (CanvasGroup* g = n.group; g && g->Enabled()) {
-                if (g->ignoreParentGroups) st.alpha = 1, st.interactable = true, st.blocks = true;
-                st.alpha *= g->alpha;
-                st.interactable = st.interactable && g->interactable;
-                st.blocks = st.blocks && g->blocksRaycasts;
+                if (g->ignoreParentGroups) alpha = 1, interactable = true, blocks = true;
+                alpha *= g->alpha;
+                interactable = interactable && g->interactable;
+                blocks = blocks && g->blocksRaycasts;
             }
             VerticalLayoutGroup* layout = n.layout && n.layout->Enabled() ? n.layout : nullptr;
             if (layout) layout->FitHeight(*rt);
-            if (i == first) {
+            if (n.parent == kNoParent) {
                 rt->_rect = frame;
                 rt->_pixelScale = scale;
                 rt->_laidOut = true;
             } else {
-                rect = rt->Layout(parent.rect, parent.scale);
+                rect = rt->Layout(up.rect, up.scale);
                 childScale = rt->_pixelScale;
             }
-            if (Selectable* s = n.selectable; s && s->Enabled()) s->UiRefresh(st.interactable);
+            if (Selectable* s = n.selectable; s && s->Enabled()) s->UiRefresh(interactable);
             if (Graphic* g = n.graphic; g && g->Enabled()) {
-                if (draw && st.alpha > 0) g->Draw(_draw, rect, childScale, st.alpha);
-                if (g->raycastTarget && st.blocks) _targets.push_back({g, rect, st.clip});
+                if (draw && alpha > 0) g->Draw(_draw, rect, childScale, alpha);
+                if (g->raycastTarget && blocks) _targets.push_back({g, rect, clip});
             }
             clips = (n.scroll && n.scroll->Enabled()) || (n.mask && n.mask->Enabled());
             if (clips) {
-                st.clip = st.clip.Intersect(rect);
-                if (draw) _draw.Add(DrawKind::PushClip).rect = st.clip;
+                clip = clip.Intersect(rect);
+                if (draw) _draw.Add(DrawKind::PushClip).rect = clip;
             }
             if (layout) layout->Arrange(*rt);
         }
-        if (n.end > i + 1) {
-            _open.push_back(parent);
-            parent = {n.end, rect, childScale, st, clips};
-        } else if (clips && draw) {
-            _draw.Add(DrawKind::PopClip);
+        here.rect = rect;
+        here.clip = clip;
+        here.scale = childScale;
+        here.alpha = alpha;
+        here.interactable = interactable;
+        here.blocks = blocks;
+        if (clips) {
+            if (n.end > i + 1)
+                _clipEnds.push_back(n.end);
+            else if (draw)
+                _draw.Add(DrawKind::PopClip);
         }
         ++i;
     }
-    while (!_open.empty()) {
-        if (parent.clips && draw) _draw.Add(DrawKind::PopClip);
-        parent = _open.back();
-        _open.pop_back();
-    }
+    for (; !_clipEnds.empty(); _clipEnds.pop_back())
+        if (draw) _draw.Add(DrawKind::PopClip);
 }
 
 Graphic* UiSystem::Raycast(Vector2 p) const {

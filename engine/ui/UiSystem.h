@@ -55,14 +55,8 @@ private:
         Rect rect;
         Rect clip;
     };
-    struct State {
-        float alpha;
-        bool interactable;
-        bool blocks;
-        Rect clip;
-    };
     // One object of the UI tree in walk order, with the UI components that sit on it. The tree's
-    // shape and components only change when the stamps move, so every frame walks this list
+    // shape and components only change when the shape stamps move, so every frame walks this list
     // instead of the objects' own children and component lists; what can change within a frame
     // (active and enabled flags, every field) is still read live.
     struct Node {
@@ -74,21 +68,24 @@ private:
         Selectable* selectable;
         ScrollView* scroll;
         RectMask* mask;
-        std::uint32_t end;  // one past its last descendant
+        std::uint32_t end;     // one past its last descendant
+        std::uint32_t parent;  // its parent's place, or kNoParent for a canvas
     };
-    // An open ancestor of the node being walked: what its children are laid out in.
-    struct Open {
-        std::uint32_t end;
+    static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
+    // Where the walk put a node this frame: what its children are laid out in.
+    struct Placed {
         Rect rect;
+        Rect clip;
         float scale;
-        State st;
-        bool clips;
+        float alpha;
+        bool interactable;
+        bool blocks;
     };
     bool DrawnLayoutHolds() const;
     void Walk(bool draw);
     void CollectCanvases();
     void BuildPlan();
-    void AddToPlan(GameObject& o);
+    void AddToPlan(GameObject& o, std::uint32_t parent);
     void WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw);
 
     static inline UiSystem* _current = nullptr;
@@ -102,8 +99,9 @@ private:
     std::vector<Node> _plan;
     std::vector<std::uint32_t> _planStarts;
     std::vector<Canvas*> _planCanvases;
-    std::uint64_t _planHierarchy = 0, _planStructure = 0;
-    std::vector<Open> _open;
+    std::uint64_t _planShape = 0, _planStructure = 0;
+    std::vector<Placed> _placed;           // one per node of the plan
+    std::vector<std::uint32_t> _clipEnds;  // where each clip open in the walk ends
     // What the last drawn layout was made from.
     std::int64_t _drawnFrame = -1;
     std::uint64_t _drawnHierarchy = 0, _drawnStructure = 0;
