@@ -60,7 +60,10 @@ mergeInto(LibraryManager.library, {
       if (SC.ready) return;
       SC.ready = true;
       SC.canvas = Module['canvas'] || document.getElementById('screen');
-      SC.ctx = SC.canvas.getContext('2d', {alpha: false});
+      // Drawn straight to the screen's buffer: the page changes only a few regions a frame on
+      // pixels it keeps, and otherwise the browser copies the whole canvas out for every frame
+      // that changed any of it (at a phone's pixel ratio, most of a moving screen's cost).
+      SC.ctx = SC.canvas.getContext('2d', {alpha: false, desynchronized: true});
       SC.measure = document.createElement('canvas').getContext('2d');
       SC.input = document.getElementById('keyboard');
       var c = SC.canvas;
