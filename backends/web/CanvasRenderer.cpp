@@ -14,7 +14,7 @@ void sc_fill(float x, float y, float w, float h, float r, float g, float b, floa
 void sc_clip_push(float x, float y, float w, float h);
 void sc_clip_pop();
 void sc_glyph_define(int id, const char* utf8, int length);
-void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a);
+void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a, float zoom);
 double sc_text_width(int face, int px, const char* utf8, int length);
 void sc_label_begin(double id, int w, int h, int lineHeight);
 void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int y, float r, float g, float b,
@@ -22,7 +22,7 @@ void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int 
 void sc_label_caret(int x, int y, int w, int h, float r, float g, float b);
 void sc_label_end();
 void sc_label_draw(double id, float x, float y, float boxX, float boxY, float boxW, float boxH, float alpha,
-                   int clip);
+                   int clip, float zoom);
 void sc_label_forget(double id);
 void sc_label_prepare(double id);
 void sc_icon_prepare(int id, float w, float h);
@@ -41,6 +41,17 @@ std::uint64_t Hash(std::string_view s) {
 
 // Bottom-left screen pixels to the canvas's top-left ones.
 float Top(const Rect& r, int height) { return static_cast<float>(height) - (r.y + r.h); }
+
+// A label or icon scaled by its own transforms (a pulsing button) is drawn as its picture at its
+// canvas's size, scaled: laid out and set once, not at every size it passes through.
+float ZoomOf(const DrawCmd& c) { return c.zoom > 0 && std::fabs(c.zoom - 1) > 1e-4f ? c.zoom : 1.0f; }
+
+// Where a label's laid-out text of `w` x `h` (at its canvas's size) lands in its box, scaled.
+void PlaceZoomed(const DrawCmd& c, int w, int h, float zoom, int& ox, int& oy) {
+    TextLayout::Place(c.align, static_cast<int>(std::lround(c.rect.w)),
+                      static_cast<int>(std::lround(c.rect.h)), static_cast<int>(std::lround(w * zoom)),
+                      static_cast<int>(std::lround(h * zoom)), ox, oy);
+}
 }  // namespace
 
 void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cleared) {
@@ -111,8 +122,10 @@ int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
 CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
-    const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
-    const int px = TextLayout::PixelSize(c.fontSize);
+    const float zoom = ZoomOf(c);
+    const int boxW = static_cast<int>(std::lround(c.rect.w / zoom)),
+              boxH = static_cast<int>(std::lround(c.rect.h / zoom));
+    const int px = TextLayout::PixelSize(c.fontSize / zoom);
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
     if (l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px && l.rgb == rgb &&
@@ -122,7 +135,13 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
     l.caretShown = c.caretShown, l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
     ++_layouts;
-    _layout.Lay(c, _measure, _laid);
+    if (zoom != 1) {
+        DrawCmd base = c;
+        base.rect.w /= zoom, base.rect.h /= zoom, base.fontSize /= zoom;
+        _layout.Lay(base, _measure, _laid);
+    } else {
+        _layout.Lay(c, _measure, _laid);
+    }
     l.w = _laid.width, l.h = _laid.height;
     sc_label_begin(static_cast<double>(c.cacheId), l.w, l.h, _laid.lineHeight);
     const float br = c.color.r, bg = c.color.g, bb = c.color.b;
@@ -142,14 +161,19 @@ PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
     if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return {};
     const Label& l = LabelFor(c);
     if (l.w <= 0) return {};
+    const float zoom = ZoomOf(c);
     int ox = 0, oy = 0;
-    TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
+    if (zoom != 1)
+        PlaceZoomed(c, l.w, l.h, zoom, ox, oy);
+    else
+        TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
     const float x = std::round(c.rect.x) + static_cast<float>(ox),
                 y = std::round(Top(c.rect, height)) + static_cast<float>(oy);
     // The browser's glyphs may stand a little out of their measured box.
-    const float pad = static_cast<float>(l.px) / 4 + 2;
-    return ToPixelRect({x - pad, static_cast<float>(height) - (y + static_cast<float>(l.h) + pad),
-                        static_cast<float>(l.w) + 2 * pad, static_cast<float>(l.h) + 2 * pad},
+    const float pad =
+        zoom != 1 ? (static_cast<float>(l.px) / 4 + 2) * zoom + 1 : static_cast<float>(l.px) / 4 + 2;
+    const float w = static_cast<float>(l.w) * zoom, h = static_cast<float>(l.h) * zoom;
+    return ToPixelRect({x - pad, static_cast<float>(height) - (y + h + pad), w + 2 * pad, h + 2 * pad},
                        height, 1);
 }
 
@@ -157,12 +181,16 @@ void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
     if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return;
     const Label& l = LabelFor(c);
     if (l.w <= 0) return;
+    const float zoom = ZoomOf(c);
     int ox = 0, oy = 0;
-    TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
+    if (zoom != 1)
+        PlaceZoomed(c, l.w, l.h, zoom, ox, oy);
+    else
+        TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
     const float top = Top(c.rect, height);
     sc_label_draw(static_cast<double>(c.cacheId), std::round(c.rect.x) + static_cast<float>(ox),
                   std::round(top) + static_cast<float>(oy), c.rect.x, top, c.rect.w, c.rect.h,
-                  std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
+                  std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip, zoom);
 }
 
 int CanvasRenderer::GlyphFor(const DrawCmd& c) {
@@ -180,7 +208,7 @@ int CanvasRenderer::GlyphFor(const DrawCmd& c) {
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
     if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
     sc_icon(GlyphFor(c), c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
-            std::clamp(c.color.a * c.alpha, 0.0f, 1.0f));
+            std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), ZoomOf(c));
 }
 
 std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {

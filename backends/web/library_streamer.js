@@ -563,10 +563,11 @@ mergeInto(LibraryManager.library, {
     SC.glyphs[id] = {text: text, ratio: mw > 0 ? mw / 100 : 1};
   },
   // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect.
-  sc_icon__deps: ['$SC', '$SC_iconPx'],
-  sc_icon: function(id, x, y, w, h, r, g, b, a) {
+  sc_icon__deps: ['$SC', '$SC_iconPx', '$SC_iconZoomed'],
+  sc_icon: function(id, x, y, w, h, r, g, b, a, zoom) {
     var gl = SC.glyphs[id];
     if (!gl || a <= 0) return;
+    if (zoom !== 1) return SC_iconZoomed(gl, x, y, w, h, r, g, b, a, zoom);
     var ctx = SC.ctx, px = SC_iconPx(gl, w, h);
     ctx.globalAlpha = a;
     ctx.fillStyle = SC.rgb(r, g, b);
@@ -577,6 +578,30 @@ mergeInto(LibraryManager.library, {
     ctx.fillText(gl.text, x + w / 2, y + h / 2);
   },
 
+  // An icon its own transforms scale (a pulsing button's): its picture at its canvas's size, set
+  // once and scaled at each frame, instead of the emoji set again at every size it passes.
+  $SC_iconZoomed__deps: ['$SC', '$SC_iconPx'],
+  $SC_iconZoomed: function(gl, x, y, w, h, r, g, b, a, zoom) {
+    var px = SC_iconPx(gl, w / zoom, h / zoom), colour = SC.rgb(r, g, b), pic = gl.zoomed;
+    if (!pic || pic.px !== px || pic.colour !== colour) {
+      var pad = Math.ceil(px / 4) + 2, pw = Math.ceil(px * gl.ratio) + 2 * pad, ph = px + 2 * pad;
+      var c = pic && pic.canvas.width >= pw && pic.canvas.height >= ph ? pic.canvas : document.createElement('canvas');
+      if (c.width < pw || c.height < ph) { c.width = pw; c.height = ph; }
+      var p = c.getContext('2d');
+      p.setTransform(1, 0, 0, 1, 0, 0);
+      p.globalAlpha = 1;
+      p.clearRect(0, 0, c.width, c.height);
+      p.font = px + 'px ' + SC.FAMILY;
+      p.textAlign = 'center';
+      p.textBaseline = 'middle';
+      p.fillStyle = colour;
+      p.fillText(gl.text, pw / 2, ph / 2);
+      pic = gl.zoomed = {canvas: c, px: px, colour: colour, w: pw, h: ph};
+    }
+    var ctx = SC.ctx, dw = pic.w * zoom, dh = pic.h * zoom;
+    ctx.globalAlpha = a;
+    ctx.drawImage(pic.canvas, 0, 0, pic.w, pic.h, x + w / 2 - dw / 2, y + h / 2 - dh / 2, dw, dh);
+  },
   $SC_iconPx: function(gl, w, h) { return Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio))); },
   // The first screen's pictures made ahead of its drawing (CanvasRenderer::Prepare), each made
   // ready now (the read of one pixel has the browser draw it): a label's picture, and an icon
@@ -633,14 +658,28 @@ mergeInto(LibraryManager.library, {
   // picture, made once per change of the label, so a region drawn again over a page of unchanged
   // labels (the chat, a shop's list) costs a copy each and no text is set again.
   sc_label_draw__deps: ['$SC', '$SC_labelPicture', '$SC_labelInk'],
-  sc_label_draw: function(id, x, y, boxX, boxY, boxW, boxH, alpha, clip) {
+  // A label its own transforms scale (a pulsing button's) is its picture scaled by `zoom`.
+  sc_label_draw: function(id, x, y, boxX, boxY, boxW, boxH, alpha, clip, zoom) {
     var L = SC.labels[id];
     if (!L || alpha <= 0) return;
     var ctx = SC.ctx, picture = SC_labelPicture(L);
     if (clip) { ctx.save(); ctx.beginPath(); ctx.rect(boxX, boxY, boxW, boxH); ctx.clip(); }
     ctx.globalAlpha = alpha;
-    if (picture) ctx.drawImage(picture, x - L.pad, y - L.pad);
-    else SC_labelInk(ctx, L, x, y);
+    if (picture && zoom !== 1) {
+      var pw = L.w + 2 * L.pad, ph = L.h + 2 * L.pad;
+      ctx.drawImage(picture, 0, 0, pw, ph, x - L.pad * zoom, y - L.pad * zoom, pw * zoom, ph * zoom);
+    } else if (picture) {
+      ctx.drawImage(picture, x - L.pad, y - L.pad);
+    } else if (zoom !== 1) {
+      ctx.save();
+      ctx.translate(x, y);
+      ctx.scale(zoom, zoom);
+      SC_labelInk(ctx, L, 0, 0);
+      ctx.restore();
+      SC.lastFont = '';
+    } else {
+      SC_labelInk(ctx, L, x, y);
+    }
     if (clip) { ctx.restore(); SC.lastFont = ''; }
   },
   sc_label_forget__deps: ['$SC'],

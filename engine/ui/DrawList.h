@@ -63,6 +63,9 @@ struct DrawCmd {
     // the pixels stay valid until the next frame's layout.
     const std::uint8_t* pixels = nullptr;
     int pixelWidth = 0, pixelHeight = 0;
+    // The scale its own transforms add to its canvas's (a pulsing button's), already in `rect`
+    // and `fontSize`: a label or icon drawn at fontSize / zoom, then scaled by it, looks the same.
+    float zoom = 1;
 };
 
 // The frame's drawing, backend-neutral: built by the UI, rendered by a backend, in order.
@@ -78,6 +81,10 @@ public:
         return _cmds.back();
     }
     const std::vector<DrawCmd>& Commands() const { return _cmds; }
+    // The commands from `from` on are drawn scaled by `zoom` from their canvas's size.
+    void SetZoom(std::size_t from, float zoom) {
+        for (std::size_t i = from; i < _cmds.size(); ++i) _cmds[i].zoom = zoom;
+    }
     std::size_t Size() const { return _cmds.size(); }
 
 private:

@@ -173,7 +173,12 @@ void UiSystem::WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bo
             }
             if (Selectable* s = n.selectable; s && s->Enabled()) s->UiRefresh(interactable);
             if (Graphic* g = n.graphic; g && g->Enabled()) {
-                if (draw && alpha > 0) g->Draw(_draw, rect, childScale, alpha);
+                if (draw && alpha > 0) {
+                    const std::size_t at = _draw.Size();
+                    g->Draw(_draw, rect, childScale, alpha);
+                    // A pulsing control is its canvas's picture scaled: a backend may scale it so.
+                    if (childScale != scale) _draw.SetZoom(at, childScale / scale);
+                }
                 if (g->raycastTarget && blocks) _targets.push_back({g, rect, clip});
             }
             clips = (n.scroll && n.scroll->Enabled()) || (n.mask && n.mask->Enabled());
