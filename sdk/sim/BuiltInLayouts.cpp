@@ -60,7 +60,7 @@ constexpr const char* kBannerAd =
    {"name": "BannerTestBadge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [280, 50], "position": [-8, -8]},
     "components": [{"type": "Image", "color": "#FFC23D", "cornerRadius": 12, "raycastTarget": false}], "children": [
       {"name": "BannerTestLabel", "rect": {"stretch": true},
-       "components": [{"type": "Text", "text": "Ad", "fontSize": 26, "bold": true, "wrap": false, "color": "#1E1730", "raycastTarget": false}]}]}]}
+       "components": [{"type": "Text", "text": "Ad", "fontSize": 36, "bold": true, "wrap": false, "color": "#1E1730", "raycastTarget": false}]}]}]}
 ]}
 )layout";
 

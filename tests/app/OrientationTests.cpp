@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "engine/ui/DrawList.h"
 #include "tests/app/Program.h"
+#include "tests/support/Contrast.h"
 
+using Engine::Rect;
 using Engine::Testing::Program;
 using nlohmann::json;
 
@@ -122,6 +127,7 @@ struct Node {
     double x, y, w, h;
     bool control, reachable, text;
     std::string coveredBy;
+    std::string shown;
 };
 
 void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& out) {
@@ -131,9 +137,49 @@ void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& ou
             const json& r = n["rect"];
             out.push_back({path, r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
                            r[3].get<double>(), n.value("control", false), n.value("reachable", false),
-                           !n.value("text", std::string()).empty(), n.value("coveredBy", std::string())});
+                           !n.value("text", std::string()).empty(), n.value("coveredBy", std::string()),
+                           n.value("text", std::string())});
         }
         if (n.contains("children")) Flatten(n["children"], path, out);
+    }
+}
+
+// The frame's drawing as the program lists it, rebuilt as commands for the contrast measure.
+struct Drawn {
+    std::vector<Engine::DrawCmd> cmds;
+    std::deque<std::string> texts;
+    std::deque<std::vector<Engine::TextRun>> runs;
+};
+
+Engine::Color ColorOf(const json& c) {
+    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+}
+
+void ReadDrawn(const json& commands, Drawn& out) {
+    for (const json& c : commands) {
+        const std::string kind = c["kind"];
+        Engine::DrawCmd d;
+        d.kind = kind == "fill"
+                     ? (c["radius"].get<float>() > 0 ? Engine::DrawKind::RoundedRect : Engine::DrawKind::Rect)
+                 : kind == "text" ? Engine::DrawKind::Text
+                                  : Engine::DrawKind::Icon;
+        const json& r = c["rect"];
+        d.rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+        d.alpha = c["alpha"].get<float>();
+        if (c.contains("color")) d.color = ColorOf(c["color"]);
+        if (d.kind == Engine::DrawKind::Text) {
+            d.fontSize = c["fontSize"].get<float>();
+            auto& runs = out.runs.emplace_back();
+            for (const json& run : c["runs"]) {
+                const std::string& text = out.texts.emplace_back(run["text"].get<std::string>());
+                Engine::TextRun tr{text, {}, !run.contains("color")};
+                if (run.contains("color")) tr.color = ColorOf(run["color"]);
+                runs.push_back(tr);
+            }
+            d.runs = runs.data();
+            d.runCount = static_cast<std::uint32_t>(runs.size());
+        }
+        out.cmds.push_back(d);
     }
 }
 
@@ -189,6 +235,7 @@ public:
                               << " points, under a finger's 44 x 44";
         }
         if (!shown) ADD_FAILURE() << screen << " is not on the screen";
+        CheckLabels(screen, nodes);
         for (std::size_t i = 0; i < targets.size(); ++i)
             for (std::size_t j = i + 1; j < targets.size(); ++j) {
                 const Node& a = *targets[i];
@@ -200,6 +247,33 @@ public:
         ++checked;
     }
     int checked = 0;
+
+    // Every label stands out from what is drawn under it by WCAG AA's 4.5 : 1, and on the
+    // smallest phone (360 points across, either way up) none is under 12 points.
+    void CheckLabels(const std::string& screen, const std::vector<Node>& nodes) {
+        Drawn drawn;
+        ReadDrawn(Ask(_p, {{"op", "draw"}})["commands"], drawn);
+        // The label's object, for the message: the one showing that text in that box.
+        auto label = [&](const std::string& text, const Rect& r) {
+            for (const Node& n : nodes)
+                if (n.shown == text && std::abs(n.x - r.x) < 1 && std::abs(n.y - r.y) < 1 &&
+                    std::abs(n.w - r.w) < 1 && std::abs(n.h - r.h) < 1)
+                    return n.path;
+            return std::string("?");
+        };
+        for (const auto& f : Engine::Testing::FindLowContrast(drawn.cmds))
+            ADD_FAILURE() << screen << ": " << label(f.text, f.box) << " \"" << f.text << "\" stands out by "
+                          << f.ratio << " : 1, under 4.5 : 1";
+        if (std::min(_win.w, _win.h) != 360) return;
+        for (const Engine::DrawCmd& d : drawn.cmds) {
+            if (d.kind != Engine::DrawKind::Text || d.alpha <= 0.01f || d.fontSize >= 12 - 0.01f) continue;
+            std::string text;
+            for (std::uint32_t i = 0; i < d.runCount; ++i) text += d.runs[i].text;
+            if (text.find_first_not_of(" \n\t") == std::string::npos) continue;
+            ADD_FAILURE() << screen << ": " << label(text, d.rect) << " \"" << text << "\" is " << d.fontSize
+                          << " points, under 12";
+        }
+    }
 
 private:
     Program& _p;
