@@ -57,7 +57,7 @@ constexpr const char* kBannerAd =
     "components": [{"type": "Text", "fontSize": 44, "bold": true, "alignment": "MiddleLeft", "wrap": false, "clip": true, "raycastTarget": false}]},
    {"name": "BannerCta", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [380, 80], "position": [-20, 10]},
     "components": [{"type": "Text", "fontSize": 36, "bold": true, "wrap": false, "alignment": "MiddleRight", "raycastTarget": false}]},
-   {"name": "BannerTestBadge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [280, 50], "position": [-8, -8]},
+   {"name": "BannerTestBadge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [420, 52], "position": [-8, -8]},
     "components": [{"type": "Image", "color": "#FFC23D", "cornerRadius": 12, "raycastTarget": false}], "children": [
       {"name": "BannerTestLabel", "rect": {"stretch": true},
        "components": [{"type": "Text", "text": "Ad", "fontSize": 36, "bold": true, "wrap": false, "color": "#1E1730", "raycastTarget": false}]}]}]}
