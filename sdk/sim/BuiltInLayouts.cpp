@@ -28,7 +28,7 @@ constexpr const char* kFullScreenAd =
       {"name": "AdTitle", "rect": {"anchorMin": [0, 0.56], "anchorMax": [1, 0.7], "offsetMin": [50, 0], "offsetMax": [-50, 0]},
        "components": [{"type": "Text", "fontSize": 64, "bold": true, "raycastTarget": false}]},
       {"name": "AdBody", "rect": {"anchorMin": [0, 0.36], "anchorMax": [1, 0.56], "offsetMin": [60, 0], "offsetMax": [-60, 0]},
-       "components": [{"type": "Text", "fontSize": 46, "color": "#F1ECFF", "raycastTarget": false}]},
+       "components": [{"type": "Text", "fontSize": 46, "color": "#FFFFFF", "raycastTarget": false}]},
       {"name": "AdClickArea", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [-160, 150], "position": [0, 40]},
        "components": [{"type": "Image", "color": "#FFFFFF", "cornerRadius": 85}, {"type": "Button"}], "children": [
          {"name": "AdCtaLabel", "rect": {"stretch": true},

@@ -248,6 +248,14 @@ public:
     }
     int checked = 0;
 
+    // The labels alone, for a passing state of a screen already checked: a note or a figure
+    // floating over it, an ad or a dialog over the game.
+    void Labels(const std::string& screen) {
+        std::vector<Node> nodes;
+        Flatten(Ask(_p, {{"op", "tree"}})["tree"], "", nodes);
+        CheckLabels(screen, nodes);
+    }
+
     // Every label stands out from what is drawn under it by WCAG AA's 4.5 : 1, and on the
     // smallest phone (360 points across, either way up) none is under 12 points.
     void CheckLabels(const std::string& screen, const std::vector<Node>& nodes) {
@@ -305,6 +313,9 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
                    {"top", win.insets[1]},
                    {"right", win.insets[2]},
                    {"bottom", win.insets[3]}}}});
+        // 10:00 on 1 January 2026, UTC: the next day on this clock brings the daily reward.
+        constexpr std::int64_t kFirstMorning = 1767261600000;
+        Ask(*p, {{"op", "clock"}, {"utcMs", kFirstMorning}});
         Wait(*p, 1);
         Tap(*p, win.language);
         Wait(*p, 8);  // the lock button has faded since the start
@@ -312,10 +323,21 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         check.Check("menu", {"/Canvas/Buttons", "/Canvas/LanguageRow"});
         Tap(*p, "NewGameButton");
         check.Check("new game", {"NewGameCard"});
+        for (const char* level : {"Difficulty1", "Difficulty2", "Difficulty3"}) {
+            Tap(*p, level);
+            check.Labels(std::string("new game, ") + level + " chosen");
+        }
         Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
         Tap(*p, "StartGameButton");
         Wait(*p, 8);
         check.Check("room", {"/Canvas/Dock", "/Canvas/Room", "/Canvas/StreamControl"});
+        Tap(*p, "SaveButton");
+        check.Labels("room, the save's note");
+        Ask(*p, {{"op", "clock"}, {"utcMs", kFirstMorning + 86400000}});
+        Wait(*p, 0.5);
+        check.Check("daily reward", {"DailyRewardPanel"});
+        Tap(*p, "DailyRewardButton");
+        Wait(*p, 1);
         Tap(*p, "StreamButton");
         Wait(*p, 1);
         check.Check("game choice", {"GameSelectionMenu"});
@@ -334,6 +356,41 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
             Tap(*p, std::string("Close") + page + "Button");
             Wait(*p, 1);
         }
+        // What a tap says over a page: a job's pay and rating floating up, a locked job's note,
+        // a purchase's note, a refusal; then the rewarded ad over the donations page.
+        Tap(*p, "OpenJobsButton");
+        Wait(*p, 1);
+        Tap(*p, "Work1Button");
+        check.Labels("Jobs, a job's pay");
+        Tap(*p, "Work3Button");
+        check.Labels("Jobs, a locked job's note");
+        Tap(*p, "CloseJobsButton");
+        Wait(*p, 1);
+        Tap(*p, "OpenFoodButton");
+        Wait(*p, 1);
+        Tap(*p, "BuyFood0");
+        check.Labels("Food, bought");
+        Tap(*p, "CloseFoodButton");
+        Wait(*p, 1);
+        Tap(*p, "OpenCarsButton");
+        Wait(*p, 1);
+        Tap(*p, "BuyCar6");
+        check.Labels("Cars, refused");
+        Tap(*p, "CloseCarsButton");
+        Wait(*p, 2);
+        Tap(*p, "OpenDonationsButton");
+        Wait(*p, 1);
+        for (int i = 0; i < 50 && !Get(*p, "RewardedAdButton")["interactable"].get<bool>(); ++i)
+            Wait(*p, 0.1);
+        Tap(*p, "RewardedAdButton");
+        Wait(*p, 0.5);
+        check.Labels("the rewarded ad");
+        Wait(*p, 6);
+        check.Labels("the rewarded ad, earned");
+        Tap(*p, "AdCloseButton");
+        Wait(*p, 1);
+        Tap(*p, "CloseDonationsButton");
+        Wait(*p, 1);
         Tap(*p, "OpenStatsButton");
         Wait(*p, 1);
         check.Check("Stats", {"/CareerCard"});
@@ -352,6 +409,9 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Tap(*p, "OpenPhoneButton");
         Wait(*p, 1);
         check.Check("phone", {"PhoneBody"});
+        Tap(*p, "PhoneMenu1Button");
+        Wait(*p, 1);
+        check.Check("phone, messages", {"PhoneBody"});
         Tap(*p, "ClosePhoneButton");
         Wait(*p, 1);
         Tap(*p, "NextDayButton");
@@ -363,7 +423,31 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 3);
         EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
         check.Check("menu, saved", {"/Canvas/Buttons"});
-        EXPECT_EQ(check.checked, 21);
+        Tap(*p, "NewGameButton");
+        Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "NightOwl"}});
+        Tap(*p, "StartGameButton");
+        check.Check("menu, replace the save?", {"ConfirmNewGameButton", "CancelNewGameButton"});
+        Tap(*p, "CancelNewGameButton");
+        Tap(*p, "CloseNewGameMenuButton");
+        // Back from another app: the app-open ad.
+        Ask(*p, {{"op", "app"}, {"state", "background"}});
+        Wait(*p, 1);
+        Ask(*p, {{"op", "app"}, {"state", "foreground"}});
+        Wait(*p, 1);
+        EXPECT_EQ(Ask(*p, {{"op", "ads"}})["showing"], "appOpen");
+        check.Labels("the app-open ad");
+        EXPECT_EQ(check.checked, 24);
+
+        // A first start where consent is asked: the form over the menu.
+        auto c = std::make_unique<Program>(
+            std::vector<std::string>{"--assets", SC_ASSETS_DIR, "--prefs", ":memory:", "--seed", "3"});
+        Ask(*c, {{"op", "consent"}, {"region", "eea"}});
+        Ask(*c, {{"op", "device"}, {"orientation", win.orientation}});
+        Ask(*c, {{"op", "screen"}, {"width", win.w}, {"height", win.h}});
+        Wait(*c, 2);
+        EXPECT_TRUE(Get(*c, "ConsentForm")["visible"].get<bool>());
+        ScreenCheck consent(*c, win);
+        consent.Labels("the consent form");
     }
 }
 
