@@ -404,6 +404,15 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Tap(*p, "OpenBrowserButton");
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
+        for (int page = 0; page < 3; ++page) {
+            const std::string n = std::to_string(page);
+            Tap(*p, "BrowserLink" + n);
+            check.Labels("browser, loading page " + n);
+            Wait(*p, 3);
+            check.Labels("browser, page " + n);
+            Tap(*p, "BrowserPage" + n + "Back");
+            Wait(*p, 1);
+        }
         Tap(*p, "CloseBrowserButton");
         Wait(*p, 1);
         Tap(*p, "OpenPhoneButton");
