@@ -1,6 +1,10 @@
 // The README's two pictures of the page on a phone, taken from the real build in Debian's headless
-// chromium: the installed game's start (the page as a home-screen app opens it, display-mode
-// standalone) and the page's own loading screen, caught while a slow network brings the build.
+// chromium: the installed game's start and the page's own loading screen, caught while a slow
+// network brings the build. An installed app opens its start address with no browser around it,
+// which is what a headless page on the phone's screen shows. (Headless chromium cannot be put in
+// display-mode standalone or fullscreen: the DevTools emulation of that media feature is ignored,
+// and an app installed and launched through DevTools still reports "browser". The page draws the
+// same either way.)
 //   node tests/web/readme-pictures.js [--build DIR] [--out DIR]
 // Run by scripts/readme-pictures.sh; not part of the tests.
 'use strict';
@@ -52,17 +56,15 @@ async function tap(page, target) {
   await page.touchscreen.tap((x + w / 2) / k, (size[1] - (y + h / 2)) / k);
 }
 
-// The installed app's start: a first visit as a home-screen app, its consent answered, the menu.
+// The installed app's start: the manifest's start address on a first run, its consent answered,
+// the menu.
 async function installedStart(browser, url, file) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setEmulatedMedia', {features: [{name: 'display-mode', value: 'standalone'}]});
-  await page.goto(url);
+  const manifest = await (await fetch(new URL('manifest.webmanifest', url))).json();
+  await page.goto(new URL(manifest.start_url, url).href);
   await until(page, 'the game', () => window.streamerCareer && window.Module && Module.calledRun);
   await page.evaluate(() => window.streamerCareer.ready);
-  if (!(await page.evaluate(() => matchMedia('(display-mode: standalone)').matches)))
-    throw new Error('the page does not see itself installed');
   await until(page, 'the consent form', () => {
     const a = JSON.parse(window.streamerCareer.automation('{"op":"get","target":"ConsentAcceptButton"}'));
     return a.ok && a.visible;
