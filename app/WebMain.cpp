@@ -23,6 +23,7 @@
 #include "backends/web/WebPlatform.h"
 #include "backends/web/WebSaveStore.h"
 #include "engine/Application.h"
+#include "engine/FramePace.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
@@ -36,6 +37,8 @@
 extern "C" {
 void sc_keyboard(int wanted);
 void sc_fatal(const char* text);
+// Whether the player touched, typed, or the page changed (resized, turned, shown) since the last ask.
+int sc_page_woken();
 // The page's loading screen follows the start: 0 a step done, 1 the game is ready (its first
 // frame comes next), 2 ready and driven by the automation (no frame comes by itself).
 void sc_started(int stage);
@@ -144,15 +147,33 @@ void FollowKeyboard() {
     sc_keyboard(field && field->IsFocused());
 }
 
+// A still screen rests: once the frames have presented nothing new for a moment, the game runs on
+// one animation frame in four (at 60 Hz) and the others return at once; a touch, a key or a change
+// of the page, or a frame that draws, brings every frame back. The game's clock stays real: each
+// frame it runs advances it by the real time since the last.
+Engine::FramePace g_pace;
+
+bool Rests(double nowMs) {
+    if (sc_page_woken()) g_pace.Wake(nowMs / 1000.0);
+    return !g_pace.Due(nowMs / 1000.0);
+}
+
+void Ran(double startMs, std::uint64_t regionsBefore) {
+    g_pace.Ran(startMs / 1000.0, g_game->platform.Renderer().Regions() != regionsBefore);
+}
+
 void Frame() {
     if (g_game->stopped || g_game->platform.Driven()) return;
     const double start = emscripten_get_now();
+    if (Rests(start)) return;
+    const std::uint64_t regions = g_game->platform.Renderer().Regions();
     try {
         g_game->runtime.RunFrame();
     } catch (const std::exception& e) {
         Stop(e.what());
         return;
     }
+    Ran(start, regions);
     FollowKeyboard();
     if (g_game->frames == 0) sc_started(3);  // the first frame is on the canvas: the loading screen goes
     g_game->frameMs[g_game->frames++ % g_game->frameMs.size()] =
@@ -227,6 +248,10 @@ EMSCRIPTEN_KEEPALIVE int sc_text_field_at(float x, float y) {
     Engine::Graphic* hit = g_game->ui.Raycast({x, y});
     return hit && hit->gameObject()->GetComponentInParent<Engine::InputField>() ? 1 : 0;
 }
+
+// How many frames the game ran since the page started: on a still screen, fewer than the page's
+// animation frames.
+EMSCRIPTEN_KEEPALIVE double sc_frames_run() { return g_game ? static_cast<double>(g_game->frames) : 0; }
 
 // The last 600 frame durations in milliseconds, oldest first, and how many frames ran.
 EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {

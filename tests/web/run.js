@@ -47,6 +47,9 @@ class Game {
   async ready() {
     await this.page.waitForFunction(() => window.streamerCareer && window.Module && Module.calledRun);
     await this.page.evaluate(() => window.streamerCareer.ready);
+    // The loading screen goes once the first frame is on the canvas, which is when the page
+    // starts taking touches: a tap before it would be lost, as a player's would be.
+    await this.page.waitForFunction(() => !document.getElementById('loading'));
   }
   async ask(request) {
     const line = typeof request === 'string' ? request : JSON.stringify(request);
