@@ -39,6 +39,9 @@ void sc_keyboard(int wanted);
 void sc_fatal(const char* text);
 // Whether the player touched, typed, or the page changed (resized, turned, shown) since the last ask.
 int sc_page_woken();
+// The game rests on a timer (1) or runs every animation frame (0): while it rests, the page's
+// listener wakes it at once.
+void sc_page_rest(int resting);
 // The page's loading screen follows the start: 0 a step done, 1 the game is ready (its first
 // frame comes next), 2 ready and driven by the automation (no frame comes by itself).
 void sc_started(int stage);
@@ -147,11 +150,13 @@ void FollowKeyboard() {
     sc_keyboard(field && field->IsFocused());
 }
 
-// A still screen rests: once the frames have presented nothing new for a moment, the game runs on
-// one animation frame in four (at 60 Hz) and the others return at once; a touch, a key or a change
-// of the page, or a frame that draws, brings every frame back. The game's clock stays real: each
-// frame it runs advances it by the real time since the last.
+// A still screen rests: once the frames have presented nothing new for a moment, the game runs 15
+// frames a second on a timer instead of every animation frame, so the browser makes no frames of
+// its own either; a touch, a key or a change of the page (the page's listener calls
+// sc_page_wake), or a frame that draws, brings every animation frame back. The game's clock stays
+// real: each frame it runs advances it by the real time since the last.
 Engine::FramePace g_pace;
+bool g_onTimer = false;
 
 bool Rests(double nowMs) {
     if (sc_page_woken()) g_pace.Wake(nowMs / 1000.0);
@@ -160,6 +165,14 @@ bool Rests(double nowMs) {
 
 void Ran(double startMs, std::uint64_t regionsBefore) {
     g_pace.Ran(startMs / 1000.0, g_game->platform.Renderer().Regions() != regionsBefore);
+    if (g_pace.Resting() == g_onTimer) return;
+    g_onTimer = g_pace.Resting();
+    if (g_onTimer)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                        static_cast<int>(1000.0 / Engine::FramePace::kRestRate));
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    sc_page_rest(g_onTimer ? 1 : 0);
 }
 
 void Frame() {
@@ -247,6 +260,15 @@ EMSCRIPTEN_KEEPALIVE int sc_text_field_at(float x, float y) {
     if (!g_game || g_game->stopped) return 0;
     Engine::Graphic* hit = g_game->ui.Raycast({x, y});
     return hit && hit->gameObject()->GetComponentInParent<Engine::InputField>() ? 1 : 0;
+}
+
+// The player or the page woke a resting game: its next frame comes with the next animation frame,
+// not the rest's timer. A page hidden or a game stopped stays as it is.
+EMSCRIPTEN_KEEPALIVE void sc_page_wake() {
+    if (!g_game || g_game->stopped || !g_onTimer) return;
+    g_onTimer = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_resume_main_loop();  // the rest's timer is dropped and an animation frame asked for
 }
 
 // How many frames the game ran since the page started: on a still screen, fewer than the page's
