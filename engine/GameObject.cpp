@@ -40,7 +40,7 @@ std::string GameObject::Path() const {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    TouchHierarchy();
+    TouchActivity();
     if (Runtime* rt = Runtime::TryCurrent())
         rt->OnActiveChanged(*this);
     else
@@ -103,6 +103,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->localScale = _transform->localScale;
     _transform = transform.get();
     _components.front() = std::move(transform);
+    TouchHierarchy();  // what was gathered from the tree may hold the old transform
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,7 +117,7 @@ std::string_view Component::TypeName() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    GameObject::TouchHierarchy();
+    GameObject::TouchActivity();
     if (Runtime* rt = Runtime::TryCurrent()) rt->OnEnabledChanged(*this);
 }
 

@@ -72,13 +72,21 @@ public:
     // Moves whenever any object is made or destroyed, gains or loses a component, changes its
     // parent or its active flag: what was gathered from the tree at one stamp is still true.
     static std::uint64_t HierarchyStamp() { return _hierarchyStamp; }
-    static void TouchHierarchy() { ++_hierarchyStamp; }
+    static void TouchHierarchy() {
+        ++_hierarchyStamp;
+        ++_shapeStamp;
+    }
+    // Moves with the tree's shape alone: every change above but an active or enabled flag, so
+    // what was gathered of objects and their components still holds while pages show and hide.
+    static std::uint64_t ShapeStamp() { return _shapeStamp; }
+    static void TouchActivity() { ++_hierarchyStamp; }
 
 private:
     friend class Runtime;
     friend class Scene;
     friend class SceneLoader;
     static inline std::uint64_t _hierarchyStamp = 1;
+    static inline std::uint64_t _shapeStamp = 1;
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> component, const TypeDesc* type);
     void RefreshHierarchyState(std::vector<GameObject*>& changed);

@@ -147,14 +147,22 @@ void Runtime::RunDueCalls() {
 
 void Runtime::RunStarts() {
     CollectBehaviours();
+    // Once everything gathered has started, nothing can start before the tree changes.
+    if (_allStartedStamp == _walkStamp) return;
     const std::int64_t frame = Time::FrameCount();
+    bool allStarted = true;
     for (std::size_t i = 0; i < _walk.size(); ++i) {
         MonoBehaviour* b = _walk[i];
-        if (!b->IsAlive() || b->_started || !b->_enabled || !b->Owner().ActiveInHierarchy()) continue;
-        if (b->_activatedFrame >= frame) continue;  // became active this frame: starts next frame
+        if (!b->IsAlive() || b->_started) continue;
+        // Off, or became active this frame (it starts next frame): still to start.
+        if (!b->_enabled || !b->Owner().ActiveInHierarchy() || b->_activatedFrame >= frame) {
+            allStarted = false;
+            continue;
+        }
         b->_started = true;
         Guarded("Start", b, [b] { b->Start(); });
     }
+    if (allStarted && _walkStamp == GameObject::HierarchyStamp()) _allStartedStamp = _walkStamp;
 }
 
 void Runtime::RunUpdates(bool late) {
@@ -238,7 +246,7 @@ void Runtime::OnEnabledChanged(Behaviour& beh) {
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
-    GameObject::TouchHierarchy();
+    GameObject::TouchActivity();
     // Recompute the subtree's flags first, then tell the components whose state changed. A
     // callback may switch other objects on or off: each depth of that has lists of its own,
     // kept from frame to frame so that showing and hiding a page allocates nothing.

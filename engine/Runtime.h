@@ -148,7 +148,8 @@ private:
     int _pendingScene = -1;
 
     std::vector<MonoBehaviour*> _walk;
-    std::uint64_t _walkStamp = 0;  // the hierarchy's stamp when `_walk` was gathered
+    std::uint64_t _walkStamp = 0;        // the hierarchy's stamp when `_walk` was gathered
+    std::uint64_t _allStartedStamp = 0;  // `_walkStamp` once every behaviour of `_walk` has started
     struct ActiveScratch {
         std::vector<GameObject*> order, stack, changed;
     };

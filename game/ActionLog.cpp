@@ -7,9 +7,9 @@
 #include "game/TapFeedback.h"
 
 namespace {
-const std::string kTiredToStream = "log.tired_to_stream";
-const std::string kNoMoney = "log.no_money";
-const std::string kTiredToWork = "log.tired_to_work";
+const GameText::Key kTiredToStream{"log.tired_to_stream"};
+const GameText::Key kNoMoney{"log.no_money"};
+const GameText::Key kTiredToWork{"log.tired_to_work"};
 }  // namespace
 
 void ActionLog::Awake() { _instance = this; }
@@ -27,7 +27,7 @@ void ActionLog::Start() {
     _shown = 0;
 }
 
-void ActionLog::Show(const std::string& key, const char* english, float seconds) {
+void ActionLog::Show(const GameText::Key& key, const char* english, float seconds) {
     // Each message keeps its own time from the frame it appears: a repeat while it shows does
     // not lengthen it, and nothing left over from an earlier message cuts it short.
     if (_shown != Code) {

@@ -8,6 +8,10 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Text.h"
 
+namespace GameText {
+class Key;
+}
+
 // The one-line panel that tells the player why an action was refused. Anyone posts a message by
 // setting Code; the panel shows it for a while and clears it.
 class ActionLog : public Engine::MonoBehaviour {
@@ -33,7 +37,7 @@ protected:
     void Update() override;
 
 private:
-    void Show(const std::string& key, const char* english, float seconds);
+    void Show(const GameText::Key& key, const char* english, float seconds);
 
     static inline Engine::Ref<ActionLog> _instance;
     std::int32_t _shown = 0;  // the code on screen, 0 when the panel is hidden

@@ -18,8 +18,8 @@
 using Engine::PlayerPrefs;
 
 namespace {
-const std::string kInStock = "business.in_stock";
-const std::string kOutOfStock = "business.out_of_stock";
+const GameText::Key kInStock{"business.in_stock"};
+const GameText::Key kOutOfStock{"business.out_of_stock"};
 }  // namespace
 
 void BusinessSettings::Start() {

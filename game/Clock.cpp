@@ -1,8 +1,9 @@
 #include "game/Clock.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/Time.h"
 #include "game/GameMath.h"
@@ -45,10 +46,16 @@ void Clock::Update() {
     // day, and the hint says it is time for bed.
     const bool pastMidnight = Hours >= 24;
     const int shown = Hours % 24;
+    // "HH:MM", written by hand: the face is set every frame.
+    const int minutes = static_cast<int>(Minutes);
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%s%d%s%d", shown < 10 ? "0" : "", shown,
-                                Minutes < 10 ? ":0" : ":", static_cast<int>(Minutes));
-    if (ClockText && n > 0) ClockText->SetText({text, static_cast<std::size_t>(n)});
+    std::size_t n = 0;
+    if (shown < 10) text[n++] = '0';
+    n += static_cast<std::size_t>(std::to_chars(text + n, text + 16, shown).ptr - (text + n));
+    text[n++] = ':';
+    if (minutes < 10) text[n++] = '0';
+    n += static_cast<std::size_t>(std::to_chars(text + n, text + sizeof text, minutes).ptr - (text + n));
+    if (ClockText) ClockText->SetText({text, n});
     if (MidnightHint && MidnightHint->ActiveSelf() != pastMidnight) MidnightHint->SetActive(pastMidnight);
 }
 

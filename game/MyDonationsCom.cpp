@@ -31,9 +31,9 @@ void Show(Engine::Text* label, std::string_view prefix, std::string_view digits)
 }  // namespace
 
 namespace {
-const std::string kFollowers = "donations.followers_prefix";
-const std::string kMoneyEarned = "donations.money_earned_prefix";
-const std::string kStreams = "donations.streams_prefix";
+const GameText::Key kFollowers{"donations.followers_prefix"};
+const GameText::Key kMoneyEarned{"donations.money_earned_prefix"};
+const GameText::Key kStreams{"donations.streams_prefix"};
 }  // namespace
 
 void MyDonationsCom::Start() {

@@ -57,9 +57,9 @@ std::string_view NumberFormat::Dollars(double value, Buffer& out) {
 }
 
 namespace {
-const std::string kThousands = "number.thousands";
-const std::string kMillions = "number.millions";
-const std::string kBillions = "number.billions";
+const GameText::Key kThousands{"number.thousands"};
+const GameText::Key kMillions{"number.millions"};
+const GameText::Key kBillions{"number.billions"};
 
 // `value` in units of `unit` with one decimal, cut toward zero, then the unit's text.
 std::string_view Shortened(long long value, NumberFormat::Buffer& out, bool dollars) {

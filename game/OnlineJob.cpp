@@ -41,7 +41,7 @@ void OnlineJob::Work(const Job& job) {
 void OnlineJob::Update() {
     if (_rating) {
         // "Your rating: {0}/100" in the player's language, filled on the stack.
-        static const std::string kKey = "jobs.rating";
+        static const GameText::Key kKey{"jobs.rating"};
         const std::string_view format = GameText::Get(kKey, "Your rating: {0}/100");
         NumberFormat::Buffer digits;
         const std::string_view n = NumberFormat::Plain(Rating, digits);

@@ -32,7 +32,7 @@ void PhoneScript::Update() {
     if (_chanelName) _chanelName->SetLiteralText(Main::ChanelName);
     if (_chanelLive) {
         _liveTitle.assign(Main::ChanelName);
-        static const std::string kKey = "stream.live_now_suffix";
+        static const GameText::Key kKey{"stream.live_now_suffix"};
         _liveTitle.append(GameText::Get(kKey, LiveSuffix));
         _chanelLive->SetLiteralText(_liveTitle);
     }

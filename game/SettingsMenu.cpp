@@ -8,8 +8,8 @@
 #include "lib/localization/LocalizationManager.h"
 
 namespace {
-const std::string kOn = "settings.on";
-const std::string kOff = "settings.off";
+const GameText::Key kOn{"settings.on"};
+const GameText::Key kOff{"settings.off"};
 
 void ShowSwitch(Engine::Text* label, bool on) {
     if (label) label->SetText(on ? GameText::Get(kOn, "On") : GameText::Get(kOff, "Off"));

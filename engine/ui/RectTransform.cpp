@@ -41,7 +41,7 @@ RectTransform& RectTransform::AddTo(GameObject& object) {
     return *raw;
 }
 
-void RectTransform::Layout(const Rect& parent, float scale) {
+Rect RectTransform::Layout(const Rect& parent, float scale) {
     const float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
     const float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
     float w = (ax1 - ax0) + sizeDelta.x * scale;
@@ -51,9 +51,11 @@ void RectTransform::Layout(const Rect& parent, float scale) {
     // A pulsing button scales about its pivot; its children scale with it.
     w *= localScale.x;
     h *= localScale.y;
-    _rect = {px - w * pivot.x, py - h * pivot.y, w, h};
+    const Rect placed{px - w * pivot.x, py - h * pivot.y, w, h};
+    _rect = placed;
     _pixelScale = scale * localScale.x;
     _laidOut = true;
+    return placed;
 }
 
 void RectTransform::Describe(TypeInfo<RectTransform>& t) {

@@ -1,18 +1,10 @@
 #pragma once
-#include <cstdint>
-
 #include "engine/Transform.h"
 #include "engine/ui/DrawList.h"
 
 namespace Engine {
 
 class GameObject;
-class Graphic;
-class CanvasGroup;
-class ScrollView;
-class RectMask;
-class VerticalLayoutGroup;
-class Selectable;
 struct TypeDesc;
 template <class T>
 class TypeInfo;
@@ -48,8 +40,9 @@ public:
     // Gives an object made in code a rect (objects from scene data get one from their "rect").
     static RectTransform& AddTo(GameObject& object);
 
-    // Lays this rect out inside `parent` (pixels), with `scale` pixels per canvas unit.
-    void Layout(const Rect& parent, float scale);
+    // Lays this rect out inside `parent` (pixels), with `scale` pixels per canvas unit, and
+    // gives where it now is.
+    Rect Layout(const Rect& parent, float scale);
 
     static void Describe(TypeInfo<RectTransform>& t);
 
@@ -58,16 +51,6 @@ private:
     Rect _rect;
     float _pixelScale = 1;
     bool _laidOut = false;
-
-    // What of the UI sits on this object, looked up once per change of the UI's components
-    // rather than every frame.
-    std::uint64_t _cacheStamp = 0;
-    Graphic* _graphic = nullptr;
-    CanvasGroup* _group = nullptr;
-    ScrollView* _scroll = nullptr;
-    RectMask* _mask = nullptr;
-    VerticalLayoutGroup* _layout = nullptr;
-    Selectable* _selectable = nullptr;
 };
 
 }  // namespace Engine

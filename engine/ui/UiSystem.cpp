@@ -21,6 +21,11 @@ UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime) {
     _current = this;
     _targets.reserve(512);
     _canvases.reserve(16);
+    _plan.reserve(1024);
+    _planStarts.reserve(17);
+    _planCanvases.reserve(16);
+    _placed.reserve(1024);
+    _clipEnds.reserve(64);
     _runtime.AddHook(this);
 }
 
@@ -63,21 +68,7 @@ const DrawList& UiSystem::BuildDrawList() {
     return _draw;
 }
 
-void UiSystem::Refresh(RectTransform& rt) {
-    if (rt._cacheStamp == _structureStamp) return;
-    rt._cacheStamp = _structureStamp;
-    GameObject& o = rt.Owner();
-    rt._graphic = o.GetComponent<Graphic>();
-    rt._group = o.GetComponent<CanvasGroup>();
-    rt._scroll = o.GetComponent<ScrollView>();
-    rt._mask = o.GetComponent<RectMask>();
-    rt._layout = o.GetComponent<VerticalLayoutGroup>();
-    rt._selectable = o.GetComponent<Selectable>();
-}
-
-void UiSystem::Walk(bool draw) {
-    _targets.clear();
-    if (draw) _draw.Clear();
+void UiSystem::CollectCanvases() {
     // The canvases to draw: live, shown, in a running scene and not inside another canvas, in
     // sort order (an insertion sort: no allocation, and ties keep their creation order).
     _canvases.clear();
@@ -91,60 +82,123 @@ void UiSystem::Walk(bool draw) {
         for (std::size_t i = _canvases.size() - 1; i > 0 && _canvases[i - 1]->sortOrder > c->sortOrder; --i)
             std::swap(_canvases[i - 1], _canvases[i]);
     }
-    const int sw = Screen::Width(), sh = Screen::Height();
+}
+
+void UiSystem::BuildPlan() {
+    _plan.clear();
+    _planStarts.clear();
     for (Canvas* c : _canvases) {
+        _planStarts.push_back(static_cast<std::uint32_t>(_plan.size()));
+        AddToPlan(c->Owner(), kNoParent);
+    }
+    _placed.resize(_plan.size());
+    _planStarts.push_back(static_cast<std::uint32_t>(_plan.size()));
+    _planCanvases.assign(_canvases.begin(), _canvases.end());
+    _planShape = GameObject::ShapeStamp();
+    _planStructure = _structureStamp;
+}
+
+void UiSystem::AddToPlan(GameObject& o, std::uint32_t parent) {
+    const auto index = static_cast<std::uint32_t>(_plan.size());
+    Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, parent};
+    if (n.rt) {
+        n.graphic = o.GetComponent<Graphic>();
+        n.group = o.GetComponent<CanvasGroup>();
+        n.layout = o.GetComponent<VerticalLayoutGroup>();
+        n.selectable = o.GetComponent<Selectable>();
+        n.scroll = o.GetComponent<ScrollView>();
+        n.mask = o.GetComponent<RectMask>();
+    }
+    _plan.push_back(n);
+    // Hidden subtrees are kept too: a control's frame step may show one during the walk.
+    for (const auto& child : o.Children()) AddToPlan(*child, index);
+    _plan[index].end = static_cast<std::uint32_t>(_plan.size());
+}
+
+void UiSystem::Walk(bool draw) {
+    _targets.clear();
+    if (draw) _draw.Clear();
+    CollectCanvases();
+    if (_planShape != GameObject::ShapeStamp() || _planStructure != _structureStamp ||
+        _planCanvases != _canvases)
+        BuildPlan();
+    const int sw = Screen::Width(), sh = Screen::Height();
+    for (std::size_t i = 0; i < _canvases.size(); ++i) {
         float scale = 1;
-        const Rect frame = c->LayoutRect(sw, sh, scale);
-        GameObject& o = c->Owner();
-        if (RectTransform* rt = RectTransform::Of(o)) {
-            rt->_rect = frame;
-            rt->_pixelScale = scale;
-            rt->_laidOut = true;
-        }
-        Visit(o, frame, scale, {1, true, true, frame}, draw, true);
+        const Rect frame = _canvases[i]->LayoutRect(sw, sh, scale);
+        WalkCanvas(i, frame, scale, draw);
     }
 }
 
-void UiSystem::Visit(GameObject& o, const Rect& parent, float scale, State st, bool draw, bool root) {
-    if (!o.ActiveSelf()) return;
-    RectTransform* rt = RectTransform::Of(o);
-    Rect rect = parent;
-    float childScale = scale;
-    Graphic* graphic = nullptr;
-    ScrollView* scroll = nullptr;
-    VerticalLayoutGroup* layout = nullptr;
-    bool masked = false;
-    if (rt) {
-        Refresh(*rt);
-        if (CanvasGroup* g = rt->_group; g && g->IsAlive() && g->Enabled()) {
-            if (g->ignoreParentGroups) st.alpha = 1, st.interactable = true, st.blocks = true;
-            st.alpha *= g->alpha;
-            st.interactable = st.interactable && g->interactable;
-            st.blocks = st.blocks && g->blocksRaycasts;
+void UiSystem::WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw) {
+    const std::uint32_t first = _planStarts[canvas], last = _planStarts[canvas + 1];
+    // The canvas itself covers its frame, placed by the walk; its children are laid out in it.
+    // Each node reads its parent's placing field by field from the list of this frame's.
+    const Placed screen{frame, frame, scale, 1, true, true};
+    _clipEnds.clear();
+    for (std::uint32_t i = first; i < last;) {
+        const Node& n = _plan[i];
+        while (!_clipEnds.empty() && _clipEnds.back() <= i) {
+            if (draw) _draw.Add(DrawKind::PopClip);
+            _clipEnds.pop_back();
         }
-        if (VerticalLayoutGroup* l = rt->_layout; l && l->IsAlive() && l->Enabled()) layout = l;
-        if (layout) layout->FitHeight(*rt);
-        if (!root) rt->Layout(parent, scale);  // a canvas covers the screen, placed by the walk
-        rect = rt->_rect;
-        childScale = rt->_pixelScale;
-        if (Selectable* s = rt->_selectable; s && s->IsAlive() && s->Enabled()) s->UiRefresh(st.interactable);
-        if (Graphic* g = rt->_graphic; g && g->IsAlive() && g->Enabled()) graphic = g;
-        if (ScrollView* sv = rt->_scroll; sv && sv->IsAlive() && sv->Enabled()) scroll = sv;
-        if (RectMask* m = rt->_mask; m && m->IsAlive() && m->Enabled()) masked = true;
+        if (!n.object->ActiveSelf()) {
+            i = n.end;
+            continue;
+        }
+        const Placed& up = n.parent == kNoParent ? screen : _placed[n.parent];
+        Placed& here = _placed[i];
+        Rect rect = up.rect;
+        Rect clip = up.clip;
+        float childScale = up.scale;
+        float alpha = up.alpha;
+        bool interactable = up.interactable, blocks = up.blocks;
+        bool clips = false;
+        if (RectTransform* rt = n.rt) {
+            if (CanvasGroup* g = n.group; g && g->Enabled()) {
+                if (g->ignoreParentGroups) alpha = 1, interactable = true, blocks = true;
+                alpha *= g->alpha;
+                interactable = interactable && g->interactable;
+                blocks = blocks && g->blocksRaycasts;
+            }
+            VerticalLayoutGroup* layout = n.layout && n.layout->Enabled() ? n.layout : nullptr;
+            if (layout) layout->FitHeight(*rt);
+            if (n.parent == kNoParent) {
+                rt->_rect = frame;
+                rt->_pixelScale = scale;
+                rt->_laidOut = true;
+            } else {
+                rect = rt->Layout(up.rect, up.scale);
+                childScale = rt->_pixelScale;
+            }
+            if (Selectable* s = n.selectable; s && s->Enabled()) s->UiRefresh(interactable);
+            if (Graphic* g = n.graphic; g && g->Enabled()) {
+                if (draw && alpha > 0) g->Draw(_draw, rect, childScale, alpha);
+                if (g->raycastTarget && blocks) _targets.push_back({g, rect, clip});
+            }
+            clips = (n.scroll && n.scroll->Enabled()) || (n.mask && n.mask->Enabled());
+            if (clips) {
+                clip = clip.Intersect(rect);
+                if (draw) _draw.Add(DrawKind::PushClip).rect = clip;
+            }
+            if (layout) layout->Arrange(*rt);
+        }
+        here.rect = rect;
+        here.clip = clip;
+        here.scale = childScale;
+        here.alpha = alpha;
+        here.interactable = interactable;
+        here.blocks = blocks;
+        if (clips) {
+            if (n.end > i + 1)
+                _clipEnds.push_back(n.end);
+            else if (draw)
+                _draw.Add(DrawKind::PopClip);
+        }
+        ++i;
     }
-    if (graphic) {
-        if (draw && st.alpha > 0) graphic->Draw(_draw, rect, childScale, st.alpha);
-        if (graphic->raycastTarget && st.blocks) _targets.push_back({graphic, rect, st.clip});
-    }
-    const bool clips = scroll || masked;
-    if (clips) {
-        st.clip = st.clip.Intersect(rect);
-        if (draw) _draw.Add(DrawKind::PushClip).rect = st.clip;
-    }
-    if (layout) layout->Arrange(*rt);
-    const auto& children = o.Children();
-    for (std::size_t i = 0; i < children.size(); ++i) Visit(*children[i], rect, childScale, st, draw, false);
-    if (clips && draw) _draw.Add(DrawKind::PopClip);
+    for (; !_clipEnds.empty(); _clipEnds.pop_back())
+        if (draw) _draw.Add(DrawKind::PopClip);
 }
 
 Graphic* UiSystem::Raycast(Vector2 p) const {

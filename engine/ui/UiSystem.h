@@ -9,8 +9,13 @@
 namespace Engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
+class RectMask;
 class RectTransform;
+class ScrollView;
+class Selectable;
+class VerticalLayoutGroup;
 
 // The UI's part of the frame: in the input step it lays the canvases out and lets the event
 // system dispatch the pointer; at the end of the frame it lays them out again, builds the draw
@@ -50,16 +55,38 @@ private:
         Rect rect;
         Rect clip;
     };
-    struct State {
+    // One object of the UI tree in walk order, with the UI components that sit on it. The tree's
+    // shape and components only change when the shape stamps move, so every frame walks this list
+    // instead of the objects' own children and component lists; what can change within a frame
+    // (active and enabled flags, every field) is still read live.
+    struct Node {
+        GameObject* object;
+        RectTransform* rt;  // null: a plain transform, which passes its parent's rect on
+        Graphic* graphic;
+        CanvasGroup* group;
+        VerticalLayoutGroup* layout;
+        Selectable* selectable;
+        ScrollView* scroll;
+        RectMask* mask;
+        std::uint32_t end;     // one past its last descendant
+        std::uint32_t parent;  // its parent's place, or kNoParent for a canvas
+    };
+    static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
+    // Where the walk put a node this frame: what its children are laid out in.
+    struct Placed {
+        Rect rect;
+        Rect clip;
+        float scale;
         float alpha;
         bool interactable;
         bool blocks;
-        Rect clip;
     };
     bool DrawnLayoutHolds() const;
     void Walk(bool draw);
-    void Visit(GameObject& o, const Rect& parent, float scale, State st, bool draw, bool root);
-    static void Refresh(RectTransform& rt);
+    void CollectCanvases();
+    void BuildPlan();
+    void AddToPlan(GameObject& o, std::uint32_t parent);
+    void WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw);
 
     static inline UiSystem* _current = nullptr;
     static inline std::uint64_t _structureStamp = 1;
@@ -68,6 +95,13 @@ private:
     DrawList _draw;
     std::vector<Target> _targets;
     std::vector<Canvas*> _canvases;
+    // The walk's plan: every canvas's tree in order, and where each canvas's part begins.
+    std::vector<Node> _plan;
+    std::vector<std::uint32_t> _planStarts;
+    std::vector<Canvas*> _planCanvases;
+    std::uint64_t _planShape = 0, _planStructure = 0;
+    std::vector<Placed> _placed;           // one per node of the plan
+    std::vector<std::uint32_t> _clipEnds;  // where each clip open in the walk ends
     // What the last drawn layout was made from.
     std::int64_t _drawnFrame = -1;
     std::uint64_t _drawnHierarchy = 0, _drawnStructure = 0;

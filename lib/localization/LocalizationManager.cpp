@@ -76,7 +76,7 @@ void LocalizationManager::SetCurrentLanguage(std::string_view value) {
     if (_currentLanguageIndex != oldIndex && OnLanguageChanged.HasSubscribers()) OnLanguageChanged.Invoke();
 }
 
-const std::string* LocalizationManager::Find(const std::string& key) {
+const std::string* LocalizationManager::Find(std::string_view key) {
     if (!_currentLanguageDictionary) return nullptr;
     const auto it = _currentLanguageDictionary->texts.find(key);
     return it == _currentLanguageDictionary->texts.end() ? nullptr : &it->second;
@@ -95,6 +95,7 @@ void LocalizationManager::BuildDictionary(const LocalizationManager& from, std::
         if (fresh) d.order.push_back(row.Key);
     }
     _currentLanguageDictionary = std::move(d);
+    ++_textsStamp;
 }
 
 std::vector<std::string> LocalizationManager::GetAllKeys() {
@@ -105,7 +106,7 @@ std::vector<std::string> LocalizationManager::GetAllKeys() {
 
 std::string LocalizationManager::Resolve(std::string_view key) const {
     if (_currentLanguageDictionary) {
-        auto it = _currentLanguageDictionary->texts.find(std::string(key));
+        auto it = _currentLanguageDictionary->texts.find(key);
         if (it != _currentLanguageDictionary->texts.end()) return it->second;
     }
     Log::Error("no such key in localization: " + std::string(key));
@@ -197,6 +198,7 @@ void LocalizationManager::ResetStatics() {
     _currentLanguageKey.clear();
     _currentLanguageIndex = 0;
     _currentLanguageDictionary.reset();
+    ++_textsStamp;  // never back to a value a label may have kept
     OnLanguageChanged = Utils::Event<>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -72,7 +73,10 @@ public:
     // The text of `key` in the current language, or null before a language is set or when the
     // table lacks the key. No log line and no allocation, so code can show it every frame; the
     // text holds until the language is set again.
-    static const std::string* Find(const std::string& key);
+    static const std::string* Find(std::string_view key);
+    // Moves whenever the texts are made again (every language set, and a reset): a text found at
+    // one stamp still holds while it stays, so a label polled every frame looks it up only then.
+    static std::uint64_t TextsStamp() { return _textsStamp; }
     // The text of the key named like the value. A name the table lacks is an error for the caller.
     template <class E>
     requires std::is_enum_v<E> std::string Resolve(E key)
@@ -113,8 +117,13 @@ private:
 
     // Key -> text in the current language, and the keys in table order. Absent until the first
     // language is set.
+    // Keys are found by view, without building a string for the lookup.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct Dictionary {
-        std::unordered_map<std::string, std::string> texts;
+        std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> texts;
         std::vector<std::string> order;
     };
 
@@ -122,6 +131,7 @@ private:
     static inline std::string _currentLanguageKey;
     static inline std::int32_t _currentLanguageIndex = 0;
     static inline std::optional<Dictionary> _currentLanguageDictionary;
+    static inline std::uint64_t _textsStamp = 1;
 };
 
 }  // namespace KestovaLib::Scripts::Localization

@@ -56,4 +56,20 @@ TEST(PageLinesTest, AScreenReaderHearsTheSaveTheRefusalAndTheMorningCardOnceEach
     EXPECT_EQ(spoken.back().find("Good morning"), std::string::npos) << spoken.back();
 }
 
+// The pages' polled labels keep the texts they looked up until the language changes, and take
+// the new language's in the very next frame.
+TEST(PageLinesTest, PolledLabelsTakeANewLanguageInTheNextFrame) {
+    GameWorld g(":memory:", 1, SC_ASSETS_DIR);
+    g.Frames(2);
+    EXPECT_EQ(g.Label("DonationFollowersLabel"), "Followers: 00");
+    EXPECT_EQ(g.Label("RatingLabel"), "Your rating: 0/100");
+    LocalizationManager::SetCurrentLanguage("Spanish");
+    g.Frames(1);
+    EXPECT_EQ(g.Label("DonationFollowersLabel"), "Seguidores: 00");
+    EXPECT_EQ(g.Label("RatingLabel"), "Tu valoración: 0/100");
+    LocalizationManager::SetCurrentLanguage("Russian");
+    g.Frames(1);
+    EXPECT_EQ(g.Label("DonationFollowersLabel"), "Подписчики: 00");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/StyledText.h"
 #include "engine/ui/Text.h"
@@ -143,6 +145,70 @@ TEST(DrawList, AMaskedWindowCutsWhatLiesOutsideIt) {
     // Its part outside the window takes no tap either.
     EXPECT_NE(world.Ui().Raycast({700, 960}), nullptr);
     EXPECT_EQ(world.Ui().Raycast({780, 960}), nullptr);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// The kinds of the last frame's commands, in order: "push push rect pop pop rect".
+std::string Kinds(UiWorld& world) {
+    std::string s;
+    for (const DrawCmd& c : world.Ui().LastDrawList().Commands()) {
+        if (!s.empty()) s += ' ';
+        switch (c.kind) {
+            case DrawKind::PushClip:
+                s += "push";
+                break;
+            case DrawKind::PopClip:
+                s += "pop";
+                break;
+            case DrawKind::Rect:
+                s += "rect";
+                break;
+            default:
+                s += "other";
+                break;
+        }
+    }
+    return s;
+}
+
+// The walk keeps what it learnt of the tree between frames: every change to the tree, to an
+// object's active flag or to a component's enabled flag shows in the next frame's drawing.
+TEST(DrawList, EveryChangeToTheTreeShowsInTheNextFrame) {
+    UiWorld world(R"(
+        {"name":"Window","rect":{"size":[400,200]},"components":[{"type":"RectMask"}],"children":[
+            {"name":"List","rect":{"stretch":true},"components":[{"type":"ScrollView"}],"children":[
+                {"name":"Row","rect":{"size":[100,100]},"components":[{"type":"Image"}]}]}]},
+        {"name":"Tail","rect":{"size":[50,50]},"components":[{"type":"Image"}]},
+        {"name":"Later","active":false,"rect":{"size":[60,60]},"components":[{"type":"Image"}]})");
+    world.RunFrames(1);
+    EXPECT_EQ(Kinds(world), "push push rect pop pop rect");
+
+    world.Find("Later").SetActive(true);
+    world.RunFrames(1);
+    EXPECT_EQ(Kinds(world), "push push rect pop pop rect rect");
+    EXPECT_EQ(world.Ui().LastDrawList().Commands().back().rect.w, 60);
+
+    world.Get<Image>("Tail").SetEnabled(false);
+    world.Get<ScrollView>("List").SetEnabled(false);
+    world.RunFrames(1);
+    EXPECT_EQ(Kinds(world), "push rect pop rect");
+
+    GameObject* added = world.Rt().CreateObject("Added", &world.Find("Window"));
+    RectTransform::AddTo(*added).sizeDelta = {70, 70};
+    added->AddComponent<Image>();
+    world.RunFrames(1);
+    EXPECT_EQ(Kinds(world), "push rect rect pop rect");
+    EXPECT_EQ(world.Ui().LastDrawList().Commands()[2].rect.w, 70);
+
+    world.Rt().DestroyImmediate(&world.Find("List"));
+    world.RunFrames(1);
+    EXPECT_EQ(Kinds(world), "push rect pop rect");
+    EXPECT_EQ(world.Ui().LastDrawList().Commands()[1].rect.w, 70);
 }
 
 }  // namespace
