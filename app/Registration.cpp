@@ -1,9 +1,39 @@
 #include "app/Registration.h"
 
+#include "engine/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 #include "extensions/LibraryTypes.h"
 #include "game/GameTypes.h"
+#include "input/InputTypes.h"
+#include "lib/ads/AdsManager.h"
+#include "lib/localization/LocalizationTypes.h"
+#include "lib/ui/UiHelperTypes.h"
+#include "lib/utils/FrameEventsListener.h"
+
+void RegisterTypesPart(int part) {
+    switch (part) {
+        case 0:
+            Engine::RegisterEngineTypes();
+            Engine::RegisterUiTypes();
+            break;
+        case 1:
+            KestovaLib::Utils::RegisterUtilsTypes();
+            KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
+            KestovaLib::Ui::RegisterUiHelperTypes();
+            break;
+        case 2:
+            KestovaLib::Ads::RegisterAdsTypes();
+            Game::Scripts::Utils::RegisterInputTypes();
+            // The library's one call last: whatever module it registers that the parts above do
+            // not name is still registered (what they did name, it leaves as it is).
+            KestovaLib::RegisterTypes();
+            break;
+        case 3:
+            RegisterGameTypes();
+            break;
+    }
+}
 
 void RegisterAllTypes() {
-    KestovaLib::RegisterTypes();
-    RegisterGameTypes();
+    for (int part = 0; part < kTypeRegistrationParts; ++part) RegisterTypesPart(part);
 }

@@ -188,7 +188,8 @@ void Frame() {
     }
     Ran(start, regions);
     FollowKeyboard();
-    if (g_game->frames == 0) sc_started(3);  // the first frame is on the canvas: the loading screen goes
+    // The first frame is on the canvas: the loading screen goes (the start shows a held one itself).
+    if (g_game->frames == 0 && !g_game->platform.Holding()) sc_started(3);
     g_game->frameMs[g_game->frames++ % g_game->frameMs.size()] =
         static_cast<float>(emscripten_get_now() - start);
 }
@@ -286,62 +287,111 @@ EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
 
 // The start, in steps the page runs one after another with its own work between them (the
 // loading screen's bar, the player's first touches), so no step holds the page for long: a slow
-// phone's browser counts every long hold against the page's start.
+// phone's browser counts every long hold against the page's start. The first frame is one of
+// them; its drawing waits while its labels are measured a few at a time, then comes at once.
 // Scenes are checked as each one is built: the build's data is the one the desktop program and
 // the test suite check whole, and a bad scene still stops the page with its error on the screen.
 namespace {
 PageOptions g_options;
 std::uint64_t g_seed = 0;
 
-void StartStep(void* arg) {
-    const int step = static_cast<int>(reinterpret_cast<std::intptr_t>(arg));
-    try {
-        switch (step) {
-            case 0:
-                RegisterAllTypes();
-                Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
-                Engine::TypeRegistry::ResetStatics();
-                break;
-            case 1:
-                g_game = new Game(g_options);  // lives as long as the page
-                g_game->seed = g_seed;
-                if (g_game->runtime.SceneCount() == 0)
-                    throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
-                break;
-            case 2:
-                if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
-                break;
-            case 3:
-                // The simulated ad network and consent service, as on the desktop; without threads in
-                // the page they answer in the main thread's frame step. Their consent answer is a file
-                // next to where the page keeps files (/persist, in IndexedDB).
-                g_game->ads = std::make_unique<AdServices>(
-                    g_game->runtime, kAssets,
-                    g_game->options.automation ? ":memory:" : "/persist/streamer-career", g_game->seed,
-                    g_game->options.automation);
-                g_game->automation.SetAdServices(g_game->ads.get());
-                break;
-            case 4:
-                // The game's texts, read from their tables (and checked) before the first scene
-                // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
-                Engine::Resources::Load("LocalizationManager");
-                break;
-            case 5:
-                g_game->runtime.LoadSceneNow(0);
-                sc_started(g_game->platform.Driven() ? 2 : 1);
+enum StartStage : int { kTypes, kGame, kSettings, kAds, kTexts, kScene, kFirstFrame, kLabels, kShow };
+int g_part = 0;            // the part of a stage that comes in several steps (types, labels)
+std::size_t g_labels = 0;  // the first frame's draw items laid out so far
+// How long one step of the first frame's measuring may take, in milliseconds of the page's clock.
+constexpr double kLabelsStepMs = 4.0;
+
+// clang-format off
+// The next step as a task of its own at once: a message the page posts to itself, which a
+// browser neither delays as it does chained timers nor holds for the next animation frame.
+EM_JS(void, sc_next_start_step, (int stage), {
+    if (!Module.scStartSteps) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function(e) { Module["_sc_start_step"](e.data); };
+        Module.scStartSteps = channel.port2;
+    }
+    Module.scStartSteps.postMessage(stage);
+});
+// clang-format on
+
+// Runs one step of `stage`; returns the stage to run next, or -1 when the start is over.
+int RunStartStage(int stage) {
+    switch (stage) {
+        case kTypes:
+            RegisterTypesPart(g_part++);
+            if (g_part < kTypeRegistrationParts) return kTypes;
+            Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
+            Engine::TypeRegistry::ResetStatics();
+            return kGame;
+        case kGame:
+            g_game = new Game(g_options);  // lives as long as the page
+            g_game->seed = g_seed;
+            if (g_game->runtime.SceneCount() == 0)
+                throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
+            return kSettings;
+        case kSettings:
+            if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+            return kAds;
+        case kAds:
+            // The simulated ad network and consent service, as on the desktop; without threads in
+            // the page they answer in the main thread's frame step. Their consent answer is a file
+            // next to where the page keeps files (/persist, in IndexedDB).
+            g_game->ads = std::make_unique<AdServices>(
+                g_game->runtime, kAssets,
+                g_game->options.automation ? ":memory:" : "/persist/streamer-career", g_game->seed,
+                g_game->options.automation);
+            g_game->automation.SetAdServices(g_game->ads.get());
+            return kTexts;
+        case kTexts:
+            // The game's texts, read from their tables (and checked) before the first scene
+            // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
+            Engine::Resources::Load("LocalizationManager");
+            return kScene;
+        case kScene:
+            g_game->runtime.LoadSceneNow(0);
+            if (g_game->platform.Driven()) {
+                // Driven from the start: the automation runs every frame, the first one too.
+                sc_started(2);
                 emscripten_set_main_loop(Frame, 0, false);
-                return;
-        }
+                return -1;
+            }
+            return kFirstFrame;
+        case kFirstFrame:
+            g_game->platform.HoldPresent();
+            Frame();
+            g_labels = 0;
+            return g_game->stopped ? -1 : kLabels;
+        case kLabels:
+            if (!g_game->platform.Holding()) return kShow;  // a driver took the game over
+            g_labels = g_game->platform.PrepareHeld(g_labels, emscripten_get_now() + kLabelsStepMs);
+            return g_labels < g_game->platform.HeldSize() ? kLabels : kShow;
+        case kShow:
+            // The first frame on the canvas: the loading screen goes, the frames run from now on.
+            g_game->platform.ShowHeld();
+            sc_started(1);
+            sc_started(3);
+            emscripten_set_main_loop(Frame, 0, false);
+            return -1;
+    }
+    return -1;
+}
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void sc_start_step(int stage) {
+    int next = -1;
+    try {
+        if (g_game && g_game->stopped) return;
+        next = RunStartStage(stage);
     } catch (const std::exception& e) {
         const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);
         std::fprintf(stderr, "error: %s\n", why.c_str());
         sc_fatal(why.c_str());
         return;
     }
+    if (next < 0) return;
     sc_started(0);
-    emscripten_async_call(StartStep, reinterpret_cast<void*>(static_cast<std::intptr_t>(step + 1)), 0);
+    sc_next_start_step(next);
 }
-}  // namespace
 
 int main() {
     Engine::Application::SetVersion(GameVersion);
@@ -352,6 +402,6 @@ int main() {
                                          static_cast<std::uint64_t>(emscripten_date_now());
     Engine::Random::InitState(seed);
     g_seed = seed;
-    emscripten_async_call(StartStep, nullptr, 0);
+    sc_next_start_step(kTypes);
     return 0;
 }

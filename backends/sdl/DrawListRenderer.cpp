@@ -132,6 +132,8 @@ DrawListRenderer::~DrawListRenderer() {
         for (SDL_Texture* t : q.quarter)
             if (t) SDL_DestroyTexture(t);
     if (_picture.texture) SDL_DestroyTexture(_picture.texture);
+    for (LayerTexture& l : _layers)
+        if (l.texture) SDL_DestroyTexture(l.texture);
 }
 
 void DrawListRenderer::DrawPixels(const DrawCmd& c) {
@@ -176,27 +178,75 @@ void DrawListRenderer::Render(const DrawList& list) {
     if (_frame % 300 == 0) Sweep();
 }
 
-void DrawListRenderer::Render(const DrawList& list, const FrameDamage& damage) {
+void DrawListRenderer::Render(const DrawList& list, FrameDamage& damage) {
     Begin();
     const bool cull = damage.Bounds().size() == list.Size();
-    for (const PixelRect& r : damage.Rects()) DrawRegion(list, r, cull ? &damage.ShownIn(r) : nullptr);
+    for (const PixelRect& r : damage.Rects()) {
+        // What lies under the region's changes comes from its kept picture, and only the items
+        // from there on are drawn again over it.
+        const FrameDamage::LayerUse layer = cull ? damage.LayerFor(r) : FrameDamage::LayerUse{};
+        SDL_Texture* under = layer.slot >= 0 ? LayerPicture(list, damage, layer) : nullptr;
+        DrawRegion(list, r, cull ? &damage.ShownIn(r) : nullptr, under ? layer.below : 0, SIZE_MAX, under,
+                   &layer.rect);
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_frame % 300 == 0) Sweep();
 }
 
+SDL_Texture* DrawListRenderer::LayerPicture(const DrawList& list, FrameDamage& damage,
+                                            const FrameDamage::LayerUse& use) {
+    LayerTexture& l = _layers[use.slot];
+    const int w = use.rect.x1 - use.rect.x0, h = use.rect.y1 - use.rect.y0;
+    if (!use.fresh) return l.texture;
+    if (!l.texture || l.w < w || l.h < h) {
+        if (l.texture) SDL_DestroyTexture(l.texture);
+        // Room to grow: a pulsing control's picture is made a few times over its first pulse.
+        l.w = std::max(w, l.w), l.h = std::max(h, l.h);
+        l.texture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, l.w, l.h);
+        if (!l.texture) {
+            l.w = l.h = 0;
+            damage.DropLayer(use.slot);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* screen = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, l.texture) != 0) {
+        damage.DropLayer(use.slot);
+        return nullptr;
+    }
+    _ox = use.rect.x0, _oy = use.rect.y0;
+    _blending = false;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    DrawRegion(list, use.rect, &damage.ShownIn(use.rect, use.below), 0, use.below);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _ox = _oy = 0;
+    SDL_SetRenderTarget(_renderer, screen);
+    return l.texture;
+}
+
 void DrawListRenderer::DrawRegion(const DrawList& list, const PixelRect& region,
-                                  const std::vector<std::uint8_t>* shows) {
-    // The region starts from the backdrop; every item that shows in it is drawn again in order,
-    // clipped to it, so what it shows is what a whole frame would.
-    _clips.assign({region.x0, region.y0, std::max(region.x0, region.x1), std::max(region.y0, region.y1)});
+                                  const std::vector<std::uint8_t>* shows, std::size_t from, std::size_t to,
+                                  SDL_Texture* under, const PixelRect* underRect) {
+    // The region starts from the backdrop (or the picture of what lies under its changes); every
+    // item that shows in it is drawn again in order, clipped to it, so what it shows is what a
+    // whole frame would. The clips before `from` are still set.
+    const PixelRect at{region.x0 - _ox, region.y0 - _oy, region.x1 - _ox, region.y1 - _oy};
+    _clips.assign({at.x0, at.y0, std::max(at.x0, at.x1), std::max(at.y0, at.y1)});
     ApplyClip();
-    SetDrawColor(BackdropR, BackdropG, BackdropB, 255);
-    const SDL_Rect all{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
-    SDL_RenderFillRect(_renderer, &all);
+    const SDL_Rect all{at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0};
+    if (under) {
+        const SDL_Rect src{region.x0 - underRect->x0, region.y0 - underRect->y0, all.w, all.h};
+        SDL_RenderCopy(_renderer, under, &src, &all);
+    } else {
+        SetDrawColor(BackdropR, BackdropG, BackdropB, 255);
+        SDL_RenderFillRect(_renderer, &all);
+    }
     const auto& cmds = list.Commands();
-    for (std::size_t i = 0; i < cmds.size(); ++i) {
+    for (std::size_t i = 0; i < cmds.size() && i < to; ++i) {
         const DrawCmd& c = cmds[i];
-        const bool touches = !shows || (*shows)[i];
+        const bool touches = i >= from && (!shows || (*shows)[i]);
         switch (c.kind) {
             case DrawKind::Rect:
                 if (touches) FillRect(c);
@@ -237,10 +287,10 @@ PixelRect DrawListRenderer::BoundsOf(const DrawCmd& c, int height) {
 
 void DrawListRenderer::ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
     const auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f))); };
-    x0 = px(r.x);
-    x1 = px(r.x + r.w);
-    y0 = px(static_cast<float>(_outH) - (r.y + r.h));
-    y1 = px(static_cast<float>(_outH) - r.y);
+    x0 = px(r.x) - _ox;
+    x1 = px(r.x + r.w) - _ox;
+    y0 = px(static_cast<float>(_outH) - (r.y + r.h)) - _oy;
+    y1 = px(static_cast<float>(_outH) - r.y) - _oy;
 }
 
 void DrawListRenderer::SetDrawColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {

@@ -32,7 +32,7 @@ public:
     void Render(const DrawList& list);
     // Draws only the damaged region of `list` (compared by `damage` with this renderer as its
     // text bounds) on the pixels the output kept from the frame before, without presenting.
-    void Render(const DrawList& list, const FrameDamage& damage);
+    void Render(const DrawList& list, FrameDamage& damage);
     // Where a label lands: its laid-out text placed in its box (rendering it when it changed).
     PixelRect BoundsOf(const DrawCmd& c, int height) override;
 
@@ -68,7 +68,11 @@ private:
     void DrawText(const DrawCmd& c);
     void DrawIcon(const DrawCmd& c);
     void Begin();
-    void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<std::uint8_t>* shows);
+    void DrawRegion(const DrawList& list, const PixelRect& region, const std::vector<std::uint8_t>* shows,
+                    std::size_t from = 0, std::size_t to = SIZE_MAX, SDL_Texture* under = nullptr,
+                    const PixelRect* underRect = nullptr);
+    // The kept picture of what lies under a region's changes, drawn anew when `fresh`.
+    SDL_Texture* LayerPicture(const DrawList& list, FrameDamage& damage, const FrameDamage::LayerUse& use);
     void DrawPixels(const DrawCmd& c);
     void PushClip(const Rect& r);
     void PopClip();
@@ -97,6 +101,12 @@ private:
         std::uint64_t cacheId = 0, version = 0;
     };
     Picture _picture;
+    struct LayerTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    LayerTexture _layers[FrameDamage::MaxLayers];
+    int _ox = 0, _oy = 0;  // where the output being drawn stands on the screen (a layer's corner)
 
     SDL_Renderer* _renderer;
     Fonts& _fonts;

@@ -1,5 +1,7 @@
 #include "backends/web/CanvasRenderer.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -22,6 +24,8 @@ void sc_label_end();
 void sc_label_draw(double id, float x, float y, float boxX, float boxY, float boxW, float boxH, float alpha,
                    int clip);
 void sc_label_forget(double id);
+void sc_label_prepare(double id);
+void sc_icon_prepare(int id, float w, float h);
 }
 
 namespace Engine::Web {
@@ -161,8 +165,7 @@ void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
                   std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip);
 }
 
-void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
-    if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
+int CanvasRenderer::GlyphFor(const DrawCmd& c) {
     const std::uint64_t h = Hash(c.glyph);
     auto it = _glyphs.find(h);
     if (it == _glyphs.end() || it->second.text != c.glyph) {
@@ -171,8 +174,30 @@ void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
         sc_glyph_define(id, c.glyph.data(), static_cast<int>(c.glyph.size()));
     }
     it->second.lastUsed = _frame;
-    sc_icon(it->second.id, c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
+    return it->second.id;
+}
+
+void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
+    if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
+    sc_icon(GlyphFor(c), c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
             std::clamp(c.color.a * c.alpha, 0.0f, 1.0f));
+}
+
+std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {
+    const auto& cmds = list.Commands();
+    std::size_t i = from;
+    // One item at least, so that every call moves on however slow the phone.
+    do {
+        if (i >= cmds.size()) break;
+        const DrawCmd& c = cmds[i++];
+        if (c.rect.w <= 0 || c.rect.h <= 0) continue;
+        const bool shows = c.color.a * c.alpha > 0;
+        if (c.kind == DrawKind::Text && c.runCount > 0 && LabelFor(c).w > 0 && shows)
+            sc_label_prepare(static_cast<double>(c.cacheId));
+        if (c.kind == DrawKind::Icon && !c.glyph.empty() && shows)
+            sc_icon_prepare(GlyphFor(c), c.rect.w, c.rect.h);
+    } while (emscripten_get_now() < untilMs);
+    return i;
 }
 
 void CanvasRenderer::Sweep() {

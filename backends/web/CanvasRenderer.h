@@ -27,6 +27,11 @@ public:
     // `cleared`: the canvas lost its pixels (resized, its context lost): all of it is drawn.
     void Render(const DrawList& list, int width, int height, bool cleared);
     PixelRect BoundsOf(const DrawCmd& c, int height) override;
+    // Lays out the list's labels and defines its icons ahead of their drawing, from command
+    // `from` on, until the page's clock reads `untilMs`; returns where it stopped (the list's size
+    // once it is through). The first screen's measuring is spread over several of the page's
+    // tasks this way, and its drawing then finds every label ready.
+    std::size_t Prepare(const DrawList& list, std::size_t from, double untilMs);
 
     std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
 
@@ -51,6 +56,7 @@ private:
     Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
     void DrawIcon(const DrawCmd& c, int height);
+    int GlyphFor(const DrawCmd& c);  // the icon's id in the canvas script, defined there once
     void Sweep();
 
     FrameDamage _damage;

@@ -106,10 +106,28 @@ void WebPlatform::PumpInput() {
 }
 
 void WebPlatform::Present(const DrawList* list) {
+    if (_hold && !_driven) {
+        _held = list;
+        return;
+    }
+    _hold = false;
+    _held = nullptr;
     int w = 0, h = 0;
     sc_layout(_landscape, static_cast<int>(_device), &w, &h);
     static const DrawList empty;
     _renderer.Render(list ? *list : empty, w, h, sc_canvas_cleared() != 0);
+}
+
+std::size_t WebPlatform::PrepareHeld(std::size_t from, double untilMs) {
+    return _held ? _renderer.Prepare(*_held, from, untilMs) : 0;
+}
+
+std::size_t WebPlatform::HeldSize() const { return _held ? _held->Size() : 0; }
+
+void WebPlatform::ShowHeld() {
+    if (!_hold) return;
+    _hold = false;
+    Present(_held);
 }
 
 void WebPlatform::PresentWhole(const DrawList& list) {

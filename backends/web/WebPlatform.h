@@ -41,8 +41,19 @@ public:
     bool Driven() const { return _driven; }
     const CanvasRenderer& Renderer() const { return _renderer; }
 
+    // The page's start holds its first frame's drawing back while it lays out that frame's
+    // labels in several short tasks (PrepareHeld), then draws it at once (ShowHeld). A driver
+    // taking over runs its own frames: nothing is held for it.
+    void HoldPresent() { _hold = true; }
+    bool Holding() const { return _hold; }
+    std::size_t PrepareHeld(std::size_t from, double untilMs);
+    std::size_t HeldSize() const;
+    void ShowHeld();
+
 private:
     CanvasRenderer _renderer;
+    bool _hold = false;
+    const DrawList* _held = nullptr;
     bool _driven = false;
     double _realAtDrive = 0, _virtualAtDrive = 0;
     std::int64_t _utcAtDrive = 0;

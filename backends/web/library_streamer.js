@@ -328,7 +328,39 @@ mergeInto(LibraryManager.library, {
   sc_page_rest: function(resting) { SC_wake.resting = resting !== 0; },
 
   // The start's steps, for the page's loading screen (index.html).
+  sc_started__deps: ['$SC_warmFonts'],
   sc_started: function(stage) { if (window.scStarted) window.scStarted(stage); },
+  // While the game itself still downloads, the browser finds the game's faces (text, bold, the
+  // emoji and the flags) and draws an emoji once, each in a short task of its own: the first
+  // screen then only measures its words, where finding a face the first time costs a slow phone
+  // as much as the whole rest of the screen.
+  $SC_warmFonts__deps: ['$SC'],
+  $SC_warmFonts__postset: 'SC_warmFonts();',
+  $SC_warmFonts: function() {
+    if (typeof document === 'undefined') return;
+    var g = document.createElement('canvas').getContext('2d');
+    var steps = [
+      function() { g.font = SC.font(false, 30); g.measureText('Streamer Career \u0420\u0443\u0441\u0441\u043a\u0438\u0439 Espa\u00f1ol'); },
+      function() { g.font = SC.font(true, 30); g.measureText('Streamer Career \u0420\u0443\u0441\u0441\u043a\u0438\u0439'); },
+      function() { g.font = '100px ' + SC.FAMILY; g.measureText('\ud83c\udfae'); },
+      function() { g.font = SC.faceFont(2, 30); g.measureText('\ud83c\uddec\ud83c\udde7'); },
+      function() {
+        var c = document.createElement('canvas');
+        c.width = c.height = 48;
+        var d = c.getContext('2d');
+        d.font = '40px ' + SC.FAMILY;
+        d.textBaseline = 'middle';
+        d.fillText('\ud83c\udfae', 4, 24);
+        d.getImageData(0, 0, 1, 1);
+      },
+    ];
+    var next = function() {
+      if (!steps.length) return;
+      try { steps.shift()(); } catch (e) {}
+      setTimeout(next, 0);
+    };
+    setTimeout(next, 0);
+  },
 
   sc_fatal: function(ptr) {
     if (window.scLoadingDone) window.scLoadingDone();
@@ -560,11 +592,11 @@ mergeInto(LibraryManager.library, {
     SC.glyphs[id] = {text: text, ratio: mw > 0 ? mw / 100 : 1};
   },
   // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect.
-  sc_icon__deps: ['$SC'],
+  sc_icon__deps: ['$SC', '$SC_iconPx'],
   sc_icon: function(id, x, y, w, h, r, g, b, a) {
     var gl = SC.glyphs[id];
     if (!gl || a <= 0) return;
-    var ctx = SC.ctx, px = Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio)));
+    var ctx = SC.ctx, px = SC_iconPx(gl, w, h);
     ctx.globalAlpha = a;
     ctx.fillStyle = SC.rgb(r, g, b);
     if (gl.px !== px) { gl.px = px; gl.font = px + 'px ' + SC.FAMILY; }
@@ -572,6 +604,32 @@ mergeInto(LibraryManager.library, {
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     ctx.fillText(gl.text, x + w / 2, y + h / 2);
+  },
+
+  $SC_iconPx: function(gl, w, h) { return Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio))); },
+  // The first screen's pictures made ahead of its drawing (CanvasRenderer::Prepare), each made
+  // ready now (the read of one pixel has the browser draw it): a label's picture, and an icon
+  // drawn once off screen at the size it will have, so its glyph is ready when the screen comes.
+  sc_label_prepare__deps: ['$SC', '$SC_labelPicture'],
+  sc_label_prepare: function(id) {
+    var L = SC.labels[id], c = L && SC_labelPicture(L);
+    if (c) c.getContext('2d').getImageData(0, 0, 1, 1);
+  },
+  sc_icon_prepare__deps: ['$SC', '$SC_iconPx'],
+  sc_icon_prepare: function(id, w, h) {
+    var gl = SC.glyphs[id];
+    if (!gl) return;
+    var px = SC_iconPx(gl, w, h), c = SC.iconScratch;
+    if (!c || c.width < px * 2) {
+      c = SC.iconScratch = document.createElement('canvas');
+      c.width = c.height = Math.max(128, px * 2);
+    }
+    var g = c.getContext('2d');
+    g.font = px + 'px ' + SC.FAMILY;
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    g.fillText(gl.text, px, px);
+    g.getImageData(0, 0, 1, 1);
   },
 
   // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.

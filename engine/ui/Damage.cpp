@@ -42,15 +42,17 @@ FrameDamage::FrameDamage() {
     _inner.reserve(64);
     _covers.reserve(1024);
     _shows.reserve(1024);
+    _changes.reserve(256);
+    for (Layer& l : _layers) l.items.reserve(256);
 }
 
-const std::vector<std::uint8_t>& FrameDamage::ShownIn(const PixelRect& region) const {
+const std::vector<std::uint8_t>& FrameDamage::ShownIn(const PixelRect& region, std::size_t end) const {
     _shows.assign(_next.size(), 0);
     // From the front back: the few largest covers seen so far hide what lies wholly under them.
     constexpr int kCovers = 8;
     PixelRect covers[kCovers];
     int n = 0;
-    for (std::size_t i = _next.size(); i-- > 0;) {
+    for (std::size_t i = std::min(end, _next.size()); i-- > 0;) {
         const Entry& e = _next[i];
         if (e.kind == DrawKind::PushClip || e.kind == DrawKind::PopClip) {
             _shows[i] = 1;
@@ -193,7 +195,11 @@ void FrameDamage::Compare(const DrawList& list, int width, int height, TextBound
     }
 
     _rects.clear();
+    _changes.clear();
+    ++_compares;
     _full = !_valid || width != _width || height != _height;
+    if (width != _width || height != _height)
+        for (Layer& l : _layers) l.valid = false;  // their pictures hold another screen's pixels
     if (!_full) {
         // The same items at the start and at the end draw the same pixels; in between, items are
         // paired in order and each pair that differs damages both its bounds.
@@ -214,6 +220,10 @@ void FrameDamage::Compare(const DrawList& list, int width, int height, TextBound
             if (inOld && inNew && _shown[i] == _next[i]) continue;
             if (inOld && !Hidden(i, _shown[i].bounds)) Add(_shown[i].bounds);
             if (inNew && !Hidden(i, _next[i].bounds)) Add(_next[i].bounds);
+            // An item that went is drawn no more: what it covered is redrawn from the items that
+            // stay after it, which start at the end's first.
+            if (inOld) _changes.push_back({std::min(i, nn - s), _shown[i].bounds});
+            if (inNew) _changes.push_back({i, _next[i].bounds});
         }
         while (_rects.size() > MaxRects) {  // the pair whose union adds the least area goes first
             std::size_t a = 0, b = 1;
@@ -264,6 +274,91 @@ void FrameDamage::Compare(const DrawList& list, int width, int height, TextBound
         _rects.clear();
         if (!screen.Empty()) _rects.push_back(screen);
     }
+}
+
+std::size_t FrameDamage::FirstChangeIn(const PixelRect& region) const {
+    std::size_t first = _next.size();
+    for (const Change& c : _changes)
+        if (c.at < first && c.bounds.Touches(region)) first = c.at;
+    return first;
+}
+
+bool FrameDamage::Holds(const Layer& l) const {
+    // The items under the change that reach the picture are the ones it was drawn from.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < l.below && i < _next.size(); ++i) {
+        if (!_next[i].bounds.Touches(l.rect)) continue;
+        if (k >= l.items.size() || l.items[k].first != i || !(l.items[k].second == _next[i])) return false;
+        ++k;
+    }
+    return k == l.items.size() && l.below <= _next.size();
+}
+
+void FrameDamage::Fill(Layer& l, const PixelRect& rect, std::size_t below) {
+    l.rect = rect;
+    l.below = below;
+    l.items.clear();
+    for (std::size_t i = 0; i < below; ++i)
+        if (_next[i].bounds.Touches(rect)) l.items.push_back({static_cast<std::uint32_t>(i), _next[i]});
+    l.valid = true;
+    l.used = _compares;
+}
+
+FrameDamage::LayerUse FrameDamage::LayerFor(const PixelRect& region) {
+    LayerUse use;
+    if (_full || region.Empty()) return use;
+    const std::size_t first = FirstChangeIn(region);
+    // A kept picture that holds the region, drawn from items that have not changed since.
+    int best = -1;
+    for (int s = 0; s < MaxLayers; ++s) {
+        const Layer& l = _layers[s];
+        if (!l.valid || l.below > first || !l.rect.Contains(region)) continue;
+        if (best >= 0 && _layers[best].below >= l.below) continue;
+        if (Holds(l)) best = s;
+    }
+    if (best >= 0) {
+        _layers[best].used = _compares;
+        ++_layersKept;
+        return {best, _layers[best].below, _layers[best].rect, false};
+    }
+    int under = 0;
+    for (std::size_t i = 0; i < first && under < LayerMinItems; ++i) {
+        const Entry& e = _next[i];
+        if (e.kind != DrawKind::PushClip && e.kind != DrawKind::PopClip && e.bounds.Touches(region)) ++under;
+    }
+    if (under < LayerMinItems) return use;
+    // A new picture, a little larger than the region so that a change that grows and shrinks (a
+    // pulse) soon finds one that holds it; the same change's last picture grows to take it in.
+    const int mx = std::max(4, (region.x1 - region.x0) / 8), my = std::max(4, (region.y1 - region.y0) / 8);
+    PixelRect rect = PixelRect{region.x0 - mx, region.y0 - my, region.x1 + mx, region.y1 + my}.Intersect(
+        {0, 0, _nextWidth, _nextHeight});
+    int slot = -1;
+    for (int s = 0; s < MaxLayers && slot < 0; ++s) {
+        const Layer& l = _layers[s];
+        if (l.valid && l.below == first && l.rect.Touches(rect) &&
+            l.rect.Union(rect).Area() <= 2 * rect.Area())
+            slot = s, rect = l.rect.Union(rect);
+    }
+    if (slot < 0) {  // the one used longest ago
+        slot = 0;
+        for (int s = 1; s < MaxLayers; ++s) {
+            const Layer& a = _layers[s];
+            const Layer& b = _layers[slot];
+            if ((!a.valid && b.valid) || (a.valid == b.valid && a.used < b.used)) slot = s;
+        }
+    }
+    Fill(_layers[slot], rect, first);
+    ++_layersMade;
+    return {slot, first, rect, true};
+}
+
+void FrameDamage::DropLayer(int slot) {
+    if (slot >= 0 && slot < MaxLayers) _layers[slot].valid = false;
+}
+
+void FrameDamage::Forget() {
+    _valid = false;
+    for (Layer& l : _layers) l.valid = false;
 }
 
 void FrameDamage::Shown() {

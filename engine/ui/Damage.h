@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -52,18 +54,45 @@ public:
     const std::vector<PixelRect>& Bounds() const { return _boundsOfNext; }
     // Which commands of the compared list show in `region` (1) and which need not be drawn there
     // (0): those that miss it, or that an opaque item drawn after them covers there, as a page
-    // covers the HUD behind it. Clips are always 1. Valid until the next call.
-    const std::vector<std::uint8_t>& ShownIn(const PixelRect& region) const;
+    // covers the HUD behind it. Clips are always 1. Valid until the next call. Only the items
+    // before `end` are looked at (and only they can hide others): a layer of what lies under a
+    // change must not leave out what a change above it covers now.
+    const std::vector<std::uint8_t>& ShownIn(const PixelRect& region, std::size_t end = SIZE_MAX) const;
+
+    // What lies under the changes of a region, kept as a picture by the backend between frames:
+    // the HUD under its pulsing stream control, the card under a ticking clock. The items before
+    // `below` are drawn once into the layer's picture (over all of `rect`, from the backdrop up,
+    // when `fresh`); the region is then that picture's copy with the items from `below` on drawn
+    // over it, exactly what drawing it from the backdrop up gives.
+    struct LayerUse {
+        int slot = -1;  // the backend's picture to use, or -1: draw the region from the backdrop up
+        std::size_t below = 0;
+        PixelRect rect;  // what the picture holds; contains the region
+        bool fresh = false;
+    };
+    // The layer for `region` of the compared list, remembering it for the next frames (call
+    // between Compare and Shown). No allocation once the layers have grown.
+    LayerUse LayerFor(const PixelRect& region);
+    // The backend could not make the picture of `slot`: it is not used again until made anew.
+    void DropLayer(int slot);
+    std::uint64_t LayersMade() const { return _layersMade; }  // pictures drawn anew, all frames
+    std::uint64_t LayersKept() const { return _layersKept; }  // regions drawn over a kept one
+    // The index of the first item that changed in `region` (the list's size when none did).
+    std::size_t FirstChangeIn(const PixelRect& region) const;
 
     // The compared list is now on show (no allocation once the memo has grown).
     void Shown();
     // The output's pixels are no longer known (exposed, resized, a lost target): draw all next.
-    void Forget() { _valid = false; }
+    void Forget();
 
     // At most this many rectangles: more are merged, the pair that grows least first.
     static constexpr std::size_t MaxRects = 6;
     // A region above this share of the screen is drawn whole: clipping would save nothing.
     static constexpr double FullShare = 0.5;
+    // Pictures of what lies under changes, kept at once; and how many items a region must have
+    // under its changes for a picture to pay (copying it costs about as much as one fill).
+    static constexpr int MaxLayers = 4;
+    static constexpr int LayerMinItems = 3;
 
 private:
     struct Entry {
@@ -85,6 +114,19 @@ private:
         std::size_t after;  // hides the changes of items before this place in both lists
         PixelRect rect;
     };
+    struct Change {
+        std::size_t at;  // the first item of the new list drawn differently because of it
+        PixelRect bounds;
+    };
+    struct Layer {
+        PixelRect rect;
+        std::size_t below = 0;
+        std::vector<std::pair<std::uint32_t, Entry>> items;  // those below that touch the rect
+        std::uint64_t used = 0;
+        bool valid = false;
+    };
+    bool Holds(const Layer& l) const;
+    void Fill(Layer& l, const PixelRect& rect, std::size_t below);
     Entry Of(const DrawCmd& c, const PixelRect& clip, const PixelRect& inner, int height,
              TextBounds& text) const;
     void Add(const PixelRect& r);
@@ -93,6 +135,9 @@ private:
     std::vector<Entry> _shown, _next;
     std::vector<PixelRect> _rects, _clips, _inner, _boundsOfNext;
     std::vector<Cover> _covers;
+    std::vector<Change> _changes;
+    std::array<Layer, MaxLayers> _layers;
+    std::uint64_t _compares = 0, _layersMade = 0, _layersKept = 0;
     mutable std::vector<std::uint8_t> _shows;
     int _width = 0, _height = 0, _nextWidth = 0, _nextHeight = 0;
     bool _valid = false, _full = false;

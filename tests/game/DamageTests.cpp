@@ -118,8 +118,10 @@ TEST_F(DamageTest, APlayedDayDrawnByItsChangesIsTheDayDrawnWhole) {
     Size(960, 540);  // the phone turned: the whole screen is drawn anew
     g->W().Platform().SetDeviceOrientation(Engine::DeviceOrientation::LandscapeLeft);
     Seconds(2, "turned");
-    // Most frames drew only a part of the screen, or the test compared nothing worth comparing.
+    // Most frames drew only a part of the screen, or the test compared nothing worth comparing;
+    // and many of those drew over a kept picture of what lies under the change (the pulse's HUD).
     EXPECT_GT(partial, drawn / 2) << drawn << " frames drawn, " << partial << " of them in part";
+    EXPECT_GT(changed.Damage().LayersKept(), changed.Damage().LayersMade());
 }
 
 // A change that an opaque item in front of it hides everywhere, in the list shown and in the new
@@ -189,6 +191,51 @@ TEST(DamageUnderCoverTest, OnlyWhatAnOpaqueItemInFrontCoversIsHidden) {
     for (const auto& c : cases) EXPECT_EQ(PulseShows(c.card), c.shows) << c.what;
     // A cover that itself moves is no cover this frame: its own old and new places are damaged.
     EXPECT_TRUE(PulseShows({{50, 50, 300, 300}}, true));
+}
+
+// What lies under a change is kept as a picture only while it stays as it was: the HUD under a
+// pulsing control, until something under the control changes too.
+TEST(DamageLayerTest, AKeptPictureServesOnlyWhileWhatLiesUnderTheChangeStays) {
+    NoText text;
+    Engine::FrameDamage damage;
+    Engine::DrawList list;
+    const auto frame = [&](float pulse, float underRed) {
+        list.Clear();
+        for (int i = 0; i < 4; ++i) {  // the HUD under the control
+            auto& r = list.Add(Engine::DrawKind::Rect);
+            r.rect = {10.0f * i, 10.0f * i, 300, 300};
+            r.color = {i == 1 ? underRed : 0.2f, 0.2f, 0.3f, 0.5f};
+        }
+        auto& card = list.Add(Engine::DrawKind::RoundedRect);  // the control, pulsing
+        card.rect = {100 - pulse, 100 - pulse, 80 + 2 * pulse, 40 + 2 * pulse};
+        card.color = {1, 0.2f, 0.4f, 1};
+        card.radius = 8;
+        damage.Compare(list, 400, 400, text);
+        EXPECT_EQ(damage.Rects().size(), 1u);
+        const auto use = damage.LayerFor(damage.Rects()[0]);
+        damage.Shown();
+        return use;
+    };
+    frame(0, 0.2f);
+    const auto first = frame(3, 0.2f);
+    EXPECT_GE(first.slot, 0);
+    EXPECT_TRUE(first.fresh);
+    EXPECT_EQ(first.below, 4u);  // the four items under the control are in the picture
+    EXPECT_TRUE(first.rect.Contains(damage.Rects()[0]));
+    const auto kept = frame(1, 0.2f);  // smaller again: the same picture holds it
+    EXPECT_EQ(kept.slot, first.slot);
+    EXPECT_FALSE(kept.fresh);
+    // An item under the control changes with it: the picture no longer holds what lies under.
+    // (one item under the change is too few to be worth a picture).
+    EXPECT_LT(frame(2, 0.9f).slot, 0);
+    // The next pulse finds the picture made before that change stale: it is made anew.
+    const auto after = frame(3, 0.9f);
+    EXPECT_GE(after.slot, 0);
+    EXPECT_TRUE(after.fresh);
+    // After a lost screen nothing kept is trusted: it is drawn whole, then pictured anew.
+    damage.Forget();
+    EXPECT_LT(frame(0, 0.9f).slot, 0);
+    EXPECT_TRUE(frame(3, 0.9f).fresh);
 }
 
 }  // namespace
