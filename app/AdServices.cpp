@@ -9,7 +9,15 @@
 #include "sdk/ads/SimulatedServices.h"
 
 AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, const std::string& prefsPath,
-                       std::uint64_t seed, bool headless) {
+                       std::uint64_t seed, bool headless)
+    : AdServices(Stepwise{}, runtime, assetsDir, prefsPath, seed, headless) {
+    while (SetUpStep()) {
+    }
+}
+
+AdServices::AdServices(Stepwise, Engine::Runtime& runtime, const std::string& assetsDir,
+                       const std::string& prefsPath, std::uint64_t seed, bool headless)
+    : _runtime(runtime), _assetsDir(assetsDir) {
     Sdk::Ads::SimulatedSetup setup = Sdk::Ads::SimulatedSetup::ForAssets(assetsDir);
     setup.prefsPath = prefsPath;
     setup.seed = seed;
@@ -19,35 +27,51 @@ AdServices::AdServices(Engine::Runtime& runtime, const std::string& assetsDir, c
 #ifdef SC_SOURCE_ASSETS
     if (!std::filesystem::exists(assetsDir + "/ads/FullScreenAd.json")) setup.contentDir = SC_SOURCE_ASSETS;
 #endif
-    Sdk::Ads::SimulatedServices simulated = Sdk::Ads::MakeSimulatedServices(runtime, setup);
-    _network = std::move(simulated.network);
-    _consent = std::move(simulated.consent);
-    // Each format from the simulated network unless vast.json hands it to a VAST server.
-    Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(assetsDir + "/ads/vast.json");
-    vast.settings.assetsDir = setup.contentDir;
-    if (Engine::Screen::Width() > 0 && Engine::Screen::Height() > 0) {
-        vast.settings.media.screenWidth = Engine::Screen::Width();
-        vast.settings.media.screenHeight = Engine::Screen::Height();
+    _contentDir = setup.contentDir;
+    _steps = std::make_unique<Sdk::Ads::SimulatedServicesSteps>(runtime, setup);
+}
+
+bool AdServices::SetUpStep() {
+    if (_steps) {
+        if (_steps->Step()) return true;
+        Sdk::Ads::SimulatedServices simulated = _steps->Take();
+        _steps.reset();
+        _network = std::move(simulated.network);
+        _consent = std::move(simulated.consent);
+        return true;
     }
-    _vast = std::make_shared<Sdk::Vast::VastAdNetwork>(vast.settings);
-    _vast->Attach(runtime);
-    _switch = std::make_shared<Sdk::Vast::NetworkSwitch>(_network, _vast);
-    for (auto f : {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
-        _switch->Route(f, vast.served[static_cast<int>(f)]);
+    if (!_vast) {
+        // Each format from the simulated network unless vast.json hands it to a VAST server.
+        Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(_assetsDir + "/ads/vast.json");
+        vast.settings.assetsDir = _contentDir;
+        if (Engine::Screen::Width() > 0 && Engine::Screen::Height() > 0) {
+            vast.settings.media.screenWidth = Engine::Screen::Width();
+            vast.settings.media.screenHeight = Engine::Screen::Height();
+        }
+        _vast = std::make_shared<Sdk::Vast::VastAdNetwork>(vast.settings);
+        _vast->Attach(_runtime);
+        _switch = std::make_shared<Sdk::Vast::NetworkSwitch>(_network, _vast);
+        for (auto f :
+             {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
+            _switch->Route(f, vast.served[static_cast<int>(f)]);
+        return true;
+    }
+    if (_services) return false;
     std::shared_ptr<Sdk::Ads::AdNetwork> installed = _switch;
-    _services = std::make_unique<KestovaLib::Ads::AdServices>(runtime, installed, _consent,
+    _services = std::make_unique<KestovaLib::Ads::AdServices>(_runtime, installed, _consent,
                                                               [this](const std::string& code) {
                                                                   _network->SetLanguage(code);
                                                                   _vast->SetLanguage(code);
                                                               });
     _services->AddEndOfFrameStep([this] { HandOnPrivacy(); });
+    return false;
 }
 
 AdServices::~AdServices() {
     _services.reset();
     _consent.reset();
     _switch.reset();
-    _vast->Detach();
+    if (_vast) _vast->Detach();
     _vast.reset();
     _network.reset();
 }

@@ -10,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "lib/ads/AdServices.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
+#include "sdk/ads/SimulatedServices.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "sdk/vast/NetworkSwitch.h"
 #include "sdk/vast/VastAdNetwork.h"
@@ -20,6 +21,12 @@ public:
     // worker's answers, so that a headless run repeats frame for frame.
     AdServices(Engine::Runtime& runtime, const std::string& assetsDir, const std::string& prefsPath,
                std::uint64_t seed, bool headless);
+    // The same set up in steps, for a start that lets the page breathe between them: made with
+    // Stepwise, it is set up once SetUpStep() has returned false.
+    struct Stepwise {};
+    AdServices(Stepwise, Engine::Runtime& runtime, const std::string& assetsDir, const std::string& prefsPath,
+               std::uint64_t seed, bool headless);
+    bool SetUpStep();
     ~AdServices();
 
     Sdk::Ads::SimulatedAdNetwork& Network() { return *_network; }
@@ -30,6 +37,9 @@ public:
 
 private:
     void HandOnPrivacy();  // the consent answer, as the standard signal, wherever it goes
+    Engine::Runtime& _runtime;
+    std::string _assetsDir, _contentDir;
+    std::unique_ptr<Sdk::Ads::SimulatedServicesSteps> _steps;  // while it is set up
 
     std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> _network;
     std::shared_ptr<Sdk::Consent::SimulatedConsentService> _consent;

@@ -295,9 +295,22 @@ namespace {
 PageOptions g_options;
 std::uint64_t g_seed = 0;
 
-enum StartStage : int { kTypes, kGame, kSettings, kAds, kTexts, kScene, kFirstFrame, kLabels, kShow };
-int g_part = 0;            // the part of a stage that comes in several steps (types, labels)
-std::size_t g_labels = 0;  // the first frame's draw items laid out so far
+enum StartStage : int {
+    kTypes,
+    kGame,
+    kSettings,
+    kAds,
+    kAdsSteps,
+    kTexts,
+    kScene,
+    kSceneShown,
+    kFirstFrame,
+    kLabels,
+    kShow
+};
+int g_part = 0;                          // the part of a stage that comes in several steps (types, labels)
+std::size_t g_labels = 0;                // the first frame's draw items laid out so far
+std::unique_ptr<Engine::Scene> g_scene;  // the menu, built and not yet shown
 // How long one step of the first frame's measuring may take, in milliseconds of the page's clock.
 constexpr double kLabelsStepMs = 4.0;
 
@@ -337,9 +350,12 @@ int RunStartStage(int stage) {
             // the page they answer in the main thread's frame step. Their consent answer is a file
             // next to where the page keeps files (/persist, in IndexedDB).
             g_game->ads = std::make_unique<AdServices>(
-                g_game->runtime, kAssets,
+                AdServices::Stepwise{}, g_game->runtime, kAssets,
                 g_game->options.automation ? ":memory:" : "/persist/streamer-career", g_game->seed,
                 g_game->options.automation);
+            return kAdsSteps;
+        case kAdsSteps:
+            if (g_game->ads->SetUpStep()) return kAdsSteps;
             g_game->automation.SetAdServices(g_game->ads.get());
             return kTexts;
         case kTexts:
@@ -348,7 +364,10 @@ int RunStartStage(int stage) {
             Engine::Resources::Load("LocalizationManager");
             return kScene;
         case kScene:
-            g_game->runtime.LoadSceneNow(0);
+            g_scene = g_game->runtime.BuildScene(0);
+            return kSceneShown;
+        case kSceneShown:
+            g_game->runtime.ShowScene(std::move(g_scene));
             if (g_game->platform.Driven()) {
                 // Driven from the start: the automation runs every frame, the first one too.
                 sc_started(2);

@@ -44,6 +44,10 @@ public:
     Scene& ActiveScene() { return *_active; }
     Scene& PersistentScene() { return *_persistent; }
     void LoadSceneNow(int buildIndex);
+    // The same in two steps, for a start that lets the page breathe between them: the scene
+    // built (and checked) from its file, then swapped in and brought alive.
+    std::unique_ptr<Scene> BuildScene(int buildIndex) { return BuildSceneFile(buildIndex); }
+    void ShowScene(std::unique_ptr<Scene> scene) { SwapInScene(std::move(scene)); }
     // Takes effect at the end of the frame. An index the build does not list is refused with an
     // error line: a control's wrong number must not stop the game.
     void RequestScene(int buildIndex);

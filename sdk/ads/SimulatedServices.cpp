@@ -15,22 +15,41 @@ SimulatedSetup SimulatedSetup::ForAssets(const std::string& assetsDir) {
 }
 
 SimulatedServices MakeSimulatedServices(Engine::Runtime& runtime, const SimulatedSetup& setup) {
-    SimulatedAdSettings settings = SimulatedAdSettings::FromFile(setup.settingsFile);
-    settings.seed = setup.seed;
-    settings.assetsDir = setup.contentDir;
-    settings.syncWorker = setup.headless;
-    Consent::SimulatedConsentSettings consent =
-        Consent::SimulatedConsentSettings::FromFile(setup.settingsFile);
-    consent.storePath = Consent::SimulatedConsentSettings::StorePathFor(setup.prefsPath);
-    if (const std::string vendors = setup.contentDir + "/ads/vendor-list.json";
-        !setup.contentDir.empty() && std::filesystem::exists(vendors))
-        consent.vendorListPath = vendors;
+    SimulatedServicesSteps steps(runtime, setup);
+    while (steps.Step()) {
+    }
+    return steps.Take();
+}
 
-    SimulatedServices out;
-    out.network = std::make_shared<SimulatedAdNetwork>(settings);
-    out.network->Attach(runtime);
-    out.consent = std::make_shared<Consent::SimulatedConsentService>(out.network, consent);
-    return out;
+SimulatedServicesSteps::SimulatedServicesSteps(Engine::Runtime& runtime, SimulatedSetup setup)
+    : _runtime(runtime), _setup(std::move(setup)) {}
+
+SimulatedServicesSteps::~SimulatedServicesSteps() = default;
+
+bool SimulatedServicesSteps::Step() {
+    switch (_next++) {
+        case 0: {
+            SimulatedAdSettings settings = SimulatedAdSettings::FromFile(_setup.settingsFile);
+            settings.seed = _setup.seed;
+            settings.assetsDir = _setup.contentDir;
+            settings.syncWorker = _setup.headless;
+            _consent = std::make_unique<Consent::SimulatedConsentSettings>(
+                Consent::SimulatedConsentSettings::FromFile(_setup.settingsFile));
+            _consent->storePath = Consent::SimulatedConsentSettings::StorePathFor(_setup.prefsPath);
+            if (const std::string vendors = _setup.contentDir + "/ads/vendor-list.json";
+                !_setup.contentDir.empty() && std::filesystem::exists(vendors))
+                _consent->vendorListPath = vendors;
+            _out.network = std::make_shared<SimulatedAdNetwork>(settings);
+            return true;
+        }
+        case 1:
+            _out.network->Attach(_runtime);
+            return true;
+        case 2:
+            _out.consent = std::make_shared<Consent::SimulatedConsentService>(_out.network, *_consent);
+            return false;
+    }
+    return false;
 }
 
 }  // namespace Sdk::Ads

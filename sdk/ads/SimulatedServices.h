@@ -14,7 +14,8 @@ class Runtime;
 
 namespace Sdk::Consent {
 class SimulatedConsentService;
-}
+struct SimulatedConsentSettings;
+}  // namespace Sdk::Consent
 
 namespace Sdk::Ads {
 
@@ -40,5 +41,23 @@ struct SimulatedSetup {
 };
 
 SimulatedServices MakeSimulatedServices(Engine::Runtime& runtime, const SimulatedSetup& setup);
+
+// The same in steps (the settings and the network, the network's layouts on the runtime, the
+// consent service), for a caller that lets its thread breathe between them: Step() runs the next
+// one and says whether any remain; Take() hands the services over once none do.
+class SimulatedServicesSteps {
+public:
+    SimulatedServicesSteps(Engine::Runtime& runtime, SimulatedSetup setup);
+    ~SimulatedServicesSteps();
+    bool Step();
+    SimulatedServices Take() { return std::move(_out); }
+
+private:
+    Engine::Runtime& _runtime;
+    SimulatedSetup _setup;
+    int _next = 0;
+    std::unique_ptr<Consent::SimulatedConsentSettings> _consent;
+    SimulatedServices _out;
+};
 
 }  // namespace Sdk::Ads
