@@ -318,6 +318,7 @@ struct Automation::Ops {
     static Json Screen(Automation&, const Json&);
     static Json App(Automation&, const Json&);
     static Json Screenshot(Automation&, const Json&);
+    static Json Draw(Automation&, const Json&);
     static Json Quit(Automation&, const Json&);
     static Json Ads(Automation& a, const Json& r) { return a.Ads(r); }
     static Json Consent(Automation& a, const Json& r) { return a.Consent(r); }
@@ -513,6 +514,53 @@ Json Automation::Ops::App(Automation& a, const Json& r) {
     return Json::object();
 }
 
+// What the frame draws, in order, as a backend receives it: fills with their colours and the
+// labels with their inks and sizes, so a script can tell how each label stands out from what
+// lies under it, and how large it is on the screen.
+Json Automation::Ops::Draw(Automation& a, const Json&) {
+    auto rgba = [](const Engine::Color& c) { return Json::array({c.r, c.g, c.b, c.a}); };
+    Json cmds = Json::array();
+    for (const Engine::DrawCmd& d : a._ui.BuildDrawList().Commands()) {
+        Json c = {{"rect", Json::array({d.rect.x, d.rect.y, d.rect.w, d.rect.h})}, {"alpha", d.alpha}};
+        switch (d.kind) {
+            case Engine::DrawKind::Rect:
+            case Engine::DrawKind::RoundedRect:
+                c["kind"] = "fill";
+                c["color"] = rgba(d.color);
+                c["radius"] = d.radius;
+                break;
+            case Engine::DrawKind::Text: {
+                c["kind"] = "text";
+                c["color"] = rgba(d.color);
+                c["fontSize"] = d.fontSize;
+                Json runs = Json::array();
+                for (std::uint32_t i = 0; i < d.runCount; ++i) {
+                    Json run = {{"text", std::string(d.runs[i].text)}};
+                    if (!d.runs[i].useBase) run["color"] = rgba(d.runs[i].color);
+                    runs.push_back(std::move(run));
+                }
+                c["runs"] = std::move(runs);
+                break;
+            }
+            case Engine::DrawKind::Icon:
+                c["kind"] = "icon";
+                c["glyph"] = std::string(d.glyph);
+                break;
+            case Engine::DrawKind::PushClip:
+                c["kind"] = "clip";
+                break;
+            case Engine::DrawKind::PopClip:
+                c["kind"] = "unclip";
+                break;
+            case Engine::DrawKind::Pixels:
+                c["kind"] = "pixels";
+                break;
+        }
+        cmds.push_back(std::move(c));
+    }
+    return {{"commands", std::move(cmds)}};
+}
+
 Json Automation::Ops::Screenshot([[maybe_unused]] Automation& a, const Json& r) {
     // The path is written as given, never interpreted: writing there is what the op is for.
     const std::string file = String(r, "file");
@@ -543,7 +591,8 @@ Json Automation::Dispatch(const Json& r) {
         {"screen", &Ops::Screen}, {"app", &Ops::App},         {"get", &Ops::Get},
         {"find", &Ops::Find},     {"tree", &Ops::Tree},       {"log", &Ops::Log},
         {"prefs", &Ops::Prefs},   {"statics", &Ops::Statics}, {"screenshot", &Ops::Screenshot},
-        {"ads", &Ops::Ads},       {"consent", &Ops::Consent}, {"quit", &Ops::Quit},
+        {"ads", &Ops::Ads},       {"consent", &Ops::Consent}, {"draw", &Ops::Draw},
+        {"quit", &Ops::Quit},
     };
     const std::string op = r["op"].get<std::string>();
     for (const auto& [name, handler] : kOps)

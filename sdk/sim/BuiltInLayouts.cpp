@@ -28,7 +28,7 @@ constexpr const char* kFullScreenAd =
       {"name": "AdTitle", "rect": {"anchorMin": [0, 0.56], "anchorMax": [1, 0.7], "offsetMin": [50, 0], "offsetMax": [-50, 0]},
        "components": [{"type": "Text", "fontSize": 64, "bold": true, "raycastTarget": false}]},
       {"name": "AdBody", "rect": {"anchorMin": [0, 0.36], "anchorMax": [1, 0.56], "offsetMin": [60, 0], "offsetMax": [-60, 0]},
-       "components": [{"type": "Text", "fontSize": 46, "color": "#F1ECFF", "raycastTarget": false}]},
+       "components": [{"type": "Text", "fontSize": 46, "color": "#FFFFFF", "raycastTarget": false}]},
       {"name": "AdClickArea", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0], "size": [-160, 150], "position": [0, 40]},
        "components": [{"type": "Image", "color": "#FFFFFF", "cornerRadius": 85}, {"type": "Button"}], "children": [
          {"name": "AdCtaLabel", "rect": {"stretch": true},
@@ -57,10 +57,10 @@ constexpr const char* kBannerAd =
     "components": [{"type": "Text", "fontSize": 44, "bold": true, "alignment": "MiddleLeft", "wrap": false, "clip": true, "raycastTarget": false}]},
    {"name": "BannerCta", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [380, 80], "position": [-20, 10]},
     "components": [{"type": "Text", "fontSize": 36, "bold": true, "wrap": false, "alignment": "MiddleRight", "raycastTarget": false}]},
-   {"name": "BannerTestBadge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [280, 50], "position": [-8, -8]},
+   {"name": "BannerTestBadge", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [420, 52], "position": [-8, -8]},
     "components": [{"type": "Image", "color": "#FFC23D", "cornerRadius": 12, "raycastTarget": false}], "children": [
       {"name": "BannerTestLabel", "rect": {"stretch": true},
-       "components": [{"type": "Text", "text": "Ad", "fontSize": 26, "bold": true, "wrap": false, "color": "#1E1730", "raycastTarget": false}]}]}]}
+       "components": [{"type": "Text", "text": "Ad", "fontSize": 36, "bold": true, "wrap": false, "color": "#1E1730", "raycastTarget": false}]}]}]}
 ]}
 )layout";
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "engine/ui/DrawList.h"
 #include "tests/app/Program.h"
+#include "tests/support/Contrast.h"
 
+using Engine::Rect;
 using Engine::Testing::Program;
 using nlohmann::json;
 
@@ -122,6 +127,7 @@ struct Node {
     double x, y, w, h;
     bool control, reachable, text;
     std::string coveredBy;
+    std::string shown;
 };
 
 void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& out) {
@@ -131,9 +137,49 @@ void Flatten(const json& nodes, const std::string& parent, std::vector<Node>& ou
             const json& r = n["rect"];
             out.push_back({path, r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
                            r[3].get<double>(), n.value("control", false), n.value("reachable", false),
-                           !n.value("text", std::string()).empty(), n.value("coveredBy", std::string())});
+                           !n.value("text", std::string()).empty(), n.value("coveredBy", std::string()),
+                           n.value("text", std::string())});
         }
         if (n.contains("children")) Flatten(n["children"], path, out);
+    }
+}
+
+// The frame's drawing as the program lists it, rebuilt as commands for the contrast measure.
+struct Drawn {
+    std::vector<Engine::DrawCmd> cmds;
+    std::deque<std::string> texts;
+    std::deque<std::vector<Engine::TextRun>> runs;
+};
+
+Engine::Color ColorOf(const json& c) {
+    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+}
+
+void ReadDrawn(const json& commands, Drawn& out) {
+    for (const json& c : commands) {
+        const std::string kind = c["kind"];
+        Engine::DrawCmd d;
+        d.kind = kind == "fill"
+                     ? (c["radius"].get<float>() > 0 ? Engine::DrawKind::RoundedRect : Engine::DrawKind::Rect)
+                 : kind == "text" ? Engine::DrawKind::Text
+                                  : Engine::DrawKind::Icon;
+        const json& r = c["rect"];
+        d.rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+        d.alpha = c["alpha"].get<float>();
+        if (c.contains("color")) d.color = ColorOf(c["color"]);
+        if (d.kind == Engine::DrawKind::Text) {
+            d.fontSize = c["fontSize"].get<float>();
+            auto& runs = out.runs.emplace_back();
+            for (const json& run : c["runs"]) {
+                const std::string& text = out.texts.emplace_back(run["text"].get<std::string>());
+                Engine::TextRun tr{text, {}, !run.contains("color")};
+                if (run.contains("color")) tr.color = ColorOf(run["color"]);
+                runs.push_back(tr);
+            }
+            d.runs = runs.data();
+            d.runCount = static_cast<std::uint32_t>(runs.size());
+        }
+        out.cmds.push_back(d);
     }
 }
 
@@ -189,6 +235,7 @@ public:
                               << " points, under a finger's 44 x 44";
         }
         if (!shown) ADD_FAILURE() << screen << " is not on the screen";
+        CheckLabels(screen, nodes);
         for (std::size_t i = 0; i < targets.size(); ++i)
             for (std::size_t j = i + 1; j < targets.size(); ++j) {
                 const Node& a = *targets[i];
@@ -200,6 +247,41 @@ public:
         ++checked;
     }
     int checked = 0;
+
+    // The labels alone, for a passing state of a screen already checked: a note or a figure
+    // floating over it, an ad or a dialog over the game.
+    void Labels(const std::string& screen) {
+        std::vector<Node> nodes;
+        Flatten(Ask(_p, {{"op", "tree"}})["tree"], "", nodes);
+        CheckLabels(screen, nodes);
+    }
+
+    // Every label stands out from what is drawn under it by WCAG AA's 4.5 : 1, and on the
+    // smallest phone (360 points across, either way up) none is under 12 points.
+    void CheckLabels(const std::string& screen, const std::vector<Node>& nodes) {
+        Drawn drawn;
+        ReadDrawn(Ask(_p, {{"op", "draw"}})["commands"], drawn);
+        // The label's object, for the message: the one showing that text in that box.
+        auto label = [&](const std::string& text, const Rect& r) {
+            for (const Node& n : nodes)
+                if (n.shown == text && std::abs(n.x - r.x) < 1 && std::abs(n.y - r.y) < 1 &&
+                    std::abs(n.w - r.w) < 1 && std::abs(n.h - r.h) < 1)
+                    return n.path;
+            return std::string("?");
+        };
+        for (const auto& f : Engine::Testing::FindLowContrast(drawn.cmds))
+            ADD_FAILURE() << screen << ": " << label(f.text, f.box) << " \"" << f.text << "\" stands out by "
+                          << f.ratio << " : 1, under 4.5 : 1";
+        if (std::min(_win.w, _win.h) != 360) return;
+        for (const Engine::DrawCmd& d : drawn.cmds) {
+            if (d.kind != Engine::DrawKind::Text || d.alpha <= 0.01f || d.fontSize >= 12 - 0.01f) continue;
+            std::string text;
+            for (std::uint32_t i = 0; i < d.runCount; ++i) text += d.runs[i].text;
+            if (text.find_first_not_of(" \n\t") == std::string::npos) continue;
+            ADD_FAILURE() << screen << ": " << label(text, d.rect) << " \"" << text << "\" is " << d.fontSize
+                          << " points, under 12";
+        }
+    }
 
 private:
     Program& _p;
@@ -231,6 +313,9 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
                    {"top", win.insets[1]},
                    {"right", win.insets[2]},
                    {"bottom", win.insets[3]}}}});
+        // 10:00 on 1 January 2026, UTC: the next day on this clock brings the daily reward.
+        constexpr std::int64_t kFirstMorning = 1767261600000;
+        Ask(*p, {{"op", "clock"}, {"utcMs", kFirstMorning}});
         Wait(*p, 1);
         Tap(*p, win.language);
         Wait(*p, 8);  // the lock button has faded since the start
@@ -238,10 +323,21 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         check.Check("menu", {"/Canvas/Buttons", "/Canvas/LanguageRow"});
         Tap(*p, "NewGameButton");
         check.Check("new game", {"NewGameCard"});
+        for (const char* level : {"Difficulty1", "Difficulty2", "Difficulty3"}) {
+            Tap(*p, level);
+            check.Labels(std::string("new game, ") + level + " chosen");
+        }
         Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "PixelQueen"}});
         Tap(*p, "StartGameButton");
         Wait(*p, 8);
         check.Check("room", {"/Canvas/Dock", "/Canvas/Room", "/Canvas/StreamControl"});
+        Tap(*p, "SaveButton");
+        check.Labels("room, the save's note");
+        Ask(*p, {{"op", "clock"}, {"utcMs", kFirstMorning + 86400000}});
+        Wait(*p, 0.5);
+        check.Check("daily reward", {"DailyRewardPanel"});
+        Tap(*p, "DailyRewardButton");
+        Wait(*p, 1);
         Tap(*p, "StreamButton");
         Wait(*p, 1);
         check.Check("game choice", {"GameSelectionMenu"});
@@ -260,6 +356,41 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
             Tap(*p, std::string("Close") + page + "Button");
             Wait(*p, 1);
         }
+        // What a tap says over a page: a job's pay and rating floating up, a locked job's note,
+        // a purchase's note, a refusal; then the rewarded ad over the donations page.
+        Tap(*p, "OpenJobsButton");
+        Wait(*p, 1);
+        Tap(*p, "Work1Button");
+        check.Labels("Jobs, a job's pay");
+        Tap(*p, "Work3Button");
+        check.Labels("Jobs, a locked job's note");
+        Tap(*p, "CloseJobsButton");
+        Wait(*p, 1);
+        Tap(*p, "OpenFoodButton");
+        Wait(*p, 1);
+        Tap(*p, "BuyFood0");
+        check.Labels("Food, bought");
+        Tap(*p, "CloseFoodButton");
+        Wait(*p, 1);
+        Tap(*p, "OpenCarsButton");
+        Wait(*p, 1);
+        Tap(*p, "BuyCar6");
+        check.Labels("Cars, refused");
+        Tap(*p, "CloseCarsButton");
+        Wait(*p, 2);
+        Tap(*p, "OpenDonationsButton");
+        Wait(*p, 1);
+        for (int i = 0; i < 50 && !Get(*p, "RewardedAdButton")["interactable"].get<bool>(); ++i)
+            Wait(*p, 0.1);
+        Tap(*p, "RewardedAdButton");
+        Wait(*p, 0.5);
+        check.Labels("the rewarded ad");
+        Wait(*p, 6);
+        check.Labels("the rewarded ad, earned");
+        Tap(*p, "AdCloseButton");
+        Wait(*p, 1);
+        Tap(*p, "CloseDonationsButton");
+        Wait(*p, 1);
         Tap(*p, "OpenStatsButton");
         Wait(*p, 1);
         check.Check("Stats", {"/CareerCard"});
@@ -273,11 +404,23 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Tap(*p, "OpenBrowserButton");
         Wait(*p, 1);
         check.Check("browser", {"BrowserFrame"});
+        for (int page = 0; page < 3; ++page) {
+            const std::string n = std::to_string(page);
+            Tap(*p, "BrowserLink" + n);
+            check.Labels("browser, loading page " + n);
+            Wait(*p, 3);
+            check.Labels("browser, page " + n);
+            Tap(*p, "BrowserPage" + n + "Back");
+            Wait(*p, 1);
+        }
         Tap(*p, "CloseBrowserButton");
         Wait(*p, 1);
         Tap(*p, "OpenPhoneButton");
         Wait(*p, 1);
         check.Check("phone", {"PhoneBody"});
+        Tap(*p, "PhoneMenu1Button");
+        Wait(*p, 1);
+        check.Check("phone, messages", {"PhoneBody"});
         Tap(*p, "ClosePhoneButton");
         Wait(*p, 1);
         Tap(*p, "NextDayButton");
@@ -289,7 +432,31 @@ TEST(OrientationLayout, EveryScreenFitsBothWaysUpOnWindowsOfAnyShape) {
         Wait(*p, 3);
         EXPECT_TRUE(Get(*p, "ContinueButton")["visible"].get<bool>());
         check.Check("menu, saved", {"/Canvas/Buttons"});
-        EXPECT_EQ(check.checked, 21);
+        Tap(*p, "NewGameButton");
+        Ask(*p, {{"op", "type"}, {"target", "ChannelNameInput"}, {"text", "NightOwl"}});
+        Tap(*p, "StartGameButton");
+        check.Check("menu, replace the save?", {"ConfirmNewGameButton", "CancelNewGameButton"});
+        Tap(*p, "CancelNewGameButton");
+        Tap(*p, "CloseNewGameMenuButton");
+        // Back from another app: the app-open ad.
+        Ask(*p, {{"op", "app"}, {"state", "background"}});
+        Wait(*p, 1);
+        Ask(*p, {{"op", "app"}, {"state", "foreground"}});
+        Wait(*p, 1);
+        EXPECT_EQ(Ask(*p, {{"op", "ads"}})["showing"], "appOpen");
+        check.Labels("the app-open ad");
+        EXPECT_EQ(check.checked, 24);
+
+        // A first start where consent is asked: the form over the menu.
+        auto c = std::make_unique<Program>(
+            std::vector<std::string>{"--assets", SC_ASSETS_DIR, "--prefs", ":memory:", "--seed", "3"});
+        Ask(*c, {{"op", "consent"}, {"region", "eea"}});
+        Ask(*c, {{"op", "device"}, {"orientation", win.orientation}});
+        Ask(*c, {{"op", "screen"}, {"width", win.w}, {"height", win.h}});
+        Wait(*c, 2);
+        EXPECT_TRUE(Get(*c, "ConsentForm")["visible"].get<bool>());
+        ScreenCheck consent(*c, win);
+        consent.Labels("the consent form");
     }
 }
 

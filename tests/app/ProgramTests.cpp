@@ -193,9 +193,9 @@ TEST_F(ProgramTest, BadAdsDataStopsTheStartNamingTheFileAndTheField) {
         std::string error;
     };
     const Case cases[] = {
-        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#FF3B6B\"", "\"#FF3B6G\""); },
+        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#D61F4F\"", "\"#D61F4G\""); },
          "house_ads.json: ads[0].color: expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\""},
-        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#FF3B6B\"", "[1, 1e309, 1]"); },
+        {"house_ads.json", [&](const std::string& t) { return replace(t, "\"#D61F4F\"", "[1, 1e309, 1]"); },
          "house_ads.json: ads[0].color[1]: the number 1e309 is beyond the range of a double"},
         {"network.json", [&](const std::string& t) { return replace(t, "\"min\": 0.3", "\"min\": 1e309"); },
          "network.json: latency.min: the number 1e309 is beyond the range of a double"},

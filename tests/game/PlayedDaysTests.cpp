@@ -179,7 +179,10 @@ TEST(PlayedDays, CollectLooksSpentWhileNothingWaits) {
     EnterGame(g);
     g.W().Find("BusinessPage").SetActive(true);
     auto& look = g.Get<Engine::CanvasGroup>("CollectBusinessButton");
-    for (const auto& [balance, alpha] : {std::pair{0, 0.45f}, std::pair{700, 1.0f}, std::pair{0, 0.45f}}) {
+    // Dimmed, though its caption still reads (the contrast tests hold it to that).
+    const float dimmed = g.Get<BusinessSettings>("Business").CollectDimmed;
+    ASSERT_LT(dimmed, 1.0f);
+    for (const auto& [balance, alpha] : {std::pair{0, dimmed}, std::pair{700, 1.0f}, std::pair{0, dimmed}}) {
         BusinessSettings::BusinessBalance = balance;
         g.Frames(1);
         EXPECT_FLOAT_EQ(look.alpha, alpha) << "$" << balance << " waiting";

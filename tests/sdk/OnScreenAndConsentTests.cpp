@@ -12,10 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "sdk/ads/SimulatedAdNetwork.h"
 #include "sdk/ads/SimulatedServices.h"
 #include "sdk/consent/SimulatedConsentService.h"
 #include "tests/support/Allocations.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/World.h"
 
@@ -308,6 +310,66 @@ TEST(SimulatedConsent, TheFormIsAModalDialogWithItsButtons) {
     s.world.RunSeconds(0.5f);
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(consent->GetConsentChoice(), ConsentChoice::Accepted);
+}
+
+// What the services draw reads on a small phone, in the network's own layouts and in the game's:
+// every label 4.5 : 1 over what lies under it (each house ad's colour in turn), and none under
+// 36 px on this 1080-wide screen, 12 CSS px on a phone 360 across.
+TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
+    for (const std::string& folder : {std::string(), std::string(SC_ASSETS_DIR)}) {
+        SCOPED_TRACE(folder.empty() ? "the network's own layouts" : "the game's layouts");
+        Screen s(CallbackThread::Main, folder);
+        auto expectReadable = [&](const std::string& what) {
+            s.world.Ui().Layout();
+            const Engine::DrawList& list = s.world.Ui().BuildDrawList();
+            const auto faint = Engine::Testing::FindLowContrast(list);
+            EXPECT_TRUE(faint.empty()) << what << ":\n" << Engine::Testing::DescribeLowContrast(faint);
+            for (const Engine::DrawCmd& d : list.Commands())
+                if (d.kind == Engine::DrawKind::Text && d.runCount > 0 && d.fontSize < 36)
+                    ADD_FAILURE() << what << ": \"" << d.runs[0].text << "\" at " << d.fontSize << " px";
+        };
+        // The house ads come at random: enough of each format to meet each of them.
+        for (int i = 0; i < 8; ++i) {
+            std::shared_ptr<RewardedAd> ad;
+            s.net->LoadRewardedAd(SimulatedAdNetwork::TestRewardedUnit, {}, [&](auto a, auto) { ad = a; });
+            s.world.RunSeconds(0.5f);
+            ASSERT_TRUE(ad);
+            ad->Show([](Reward) {});
+            s.world.RunFrames(1);
+            expectReadable("a rewarded ad");
+            s.world.RunSeconds(6);
+            expectReadable("a rewarded ad, its reward earned");
+            s.Tap("AdCloseButton");
+
+            std::shared_ptr<AppOpenAd> open;
+            s.net->LoadAppOpenAd(SimulatedAdNetwork::TestAppOpenUnit, Engine::ScreenOrientation::Portrait, {},
+                                 [&](auto a, auto) { open = a; });
+            s.world.RunSeconds(0.5f);
+            ASSERT_TRUE(open);
+            open->Show();
+            s.world.RunFrames(1);
+            expectReadable("an app-open ad");
+            s.Tap("AdCloseButton");
+
+            auto size = s.net->GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
+            auto banner = s.net->CreateBannerView("kvads-1/1", size, AdPosition::Bottom);
+            banner->LoadAd({});
+            banner->Show();
+            s.world.RunSeconds(0.5f);
+            expectReadable("a banner");
+            banner->Destroy();
+            s.world.RunFrames(1);
+        }
+        auto consent = std::make_shared<SimulatedConsentService>(s.net, SimulatedConsentSettings{});
+        std::shared_ptr<ConsentForm> form;
+        consent->RequestConsentInfoUpdate(
+            {}, [&](auto) { consent->LoadConsentForm([&](auto f, auto) { form = f; }); });
+        s.world.RunSeconds(1.0f);
+        ASSERT_TRUE(form);
+        form->Show([](auto) {});
+        s.world.RunFrames(1);
+        expectReadable("the consent form");
+    }
 }
 
 // ---- the settings file -------------------------------------------------------------------------

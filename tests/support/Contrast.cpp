@@ -41,8 +41,11 @@ float ContrastRatio(Color a, Color b) {
 }
 
 std::vector<LowContrast> FindLowContrast(const DrawList& list, float minimum) {
+    return FindLowContrast(list.Commands(), minimum);
+}
+
+std::vector<LowContrast> FindLowContrast(const std::vector<DrawCmd>& cmds, float minimum) {
     std::vector<LowContrast> found;
-    const auto& cmds = list.Commands();
     for (std::size_t i = 0; i < cmds.size(); ++i) {
         const DrawCmd& d = cmds[i];
         if (d.kind != DrawKind::Text || d.alpha <= 0.01f || d.rect.w <= 0 || d.rect.h <= 0) continue;

@@ -21,6 +21,8 @@ float ContrastRatio(Color a, Color b);
 // against the colour the frame has drawn under it (the fills before it, in order, over the
 // night backdrop), sampled across the middle of its box. Empty and invisible labels are skipped.
 std::vector<LowContrast> FindLowContrast(const DrawList& list, float minimum = 4.5f);
+// The same over commands read back from elsewhere (the program's `draw` answer, say).
+std::vector<LowContrast> FindLowContrast(const std::vector<DrawCmd>& cmds, float minimum = 4.5f);
 
 // One line per label, for a test's failure message.
 std::string DescribeLowContrast(const std::vector<LowContrast>& found);
