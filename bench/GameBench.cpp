@@ -2,6 +2,7 @@
 // frame headless, and their picture drawn by the software renderer at the reference resolution.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,7 +10,9 @@
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/SoftwareFrame.h"
+#include "bench/Allocations.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -76,23 +79,40 @@ struct GameScreen {
     }
 };
 
+// One frame per round. A frame in which nothing was shown, hidden, made or destroyed may not
+// allocate: a player's phone runs thousands of them. (The HUD's hint at midnight, shown for the
+// first time, wakes its label, which is no steady frame.)
+void SteadyFrames(benchmark::State& state, GameScreen& g) {
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = Bench::Allocations();
+        const std::uint64_t tree = GameObject::HierarchyStamp();
+        g.Frames(1);
+        if (GameObject::HierarchyStamp() == tree) allocations += Bench::Allocations() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated");
+}
+
 void BM_MainGameFrame(benchmark::State& state) {
     GameScreen g(1);
-    for (auto _ : state) g.Frames(1);
+    SteadyFrames(state, g);
 }
 BENCHMARK(BM_MainGameFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuFrame(benchmark::State& state) {
     GameScreen g(0);
-    for (auto _ : state) g.Frames(1);
+    SteadyFrames(state, g);
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
-// A stream lasts 15 s of game time: each round plays one more frame of it, then starts over.
+// A stream lasts 15 s of game time: each round plays one more frame of it, its chat lines and
+// the donation alert included.
 void BM_LiveStreamFrame(benchmark::State& state) {
     GameScreen g(1);
     g.GoLive();
-    for (auto _ : state) g.Frames(1);
+    SteadyFrames(state, g);
 }
 BENCHMARK(BM_LiveStreamFrame)->Unit(benchmark::kMicrosecond)->Iterations(500);
 

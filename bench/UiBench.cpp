@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/headless/HeadlessPlatform.h"
+#include "bench/Allocations.h"
 #include "bench/GridScene.h"
 #include "bench/peer/PolledHud.h"
 #include "engine/PrefStore.h"
@@ -22,6 +23,7 @@
 namespace {
 std::atomic<long> g_allocations{0};
 }
+long Bench::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 // The counting operators hand memory from malloc back to free; GCC cannot see they are a pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {

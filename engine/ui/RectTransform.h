@@ -53,4 +53,21 @@ private:
     bool _laidOut = false;
 };
 
+inline Rect RectTransform::Layout(const Rect& parent, float scale) {
+    const float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
+    const float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
+    float w = (ax1 - ax0) + sizeDelta.x * scale;
+    float h = (ay1 - ay0) + sizeDelta.y * scale;
+    const float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x * scale;
+    const float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y * scale;
+    // A pulsing button scales about its pivot; its children scale with it.
+    w *= localScale.x;
+    h *= localScale.y;
+    const Rect placed{px - w * pivot.x, py - h * pivot.y, w, h};
+    _rect = placed;
+    _pixelScale = scale * localScale.x;
+    _laidOut = true;
+    return placed;
+}
+
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -98,16 +99,38 @@ void UiSystem::BuildPlan() {
     _planStructure = _structureStamp;
 }
 
+std::uint8_t UiSystem::RolesOf(const Component& c) {
+    // Asked of the type once: a page of a few hundred objects is gathered again without a cast
+    // per component and role.
+    const std::type_info& type = typeid(c);
+    if (auto it = _roles.find(&type); it != _roles.end()) return it->second;
+    const std::uint8_t roles = (dynamic_cast<const Graphic*>(&c) ? kGraphic : 0) |
+                               (dynamic_cast<const CanvasGroup*>(&c) ? kGroup : 0) |
+                               (dynamic_cast<const VerticalLayoutGroup*>(&c) ? kLayout : 0) |
+                               (dynamic_cast<const Selectable*>(&c) ? kSelectable : 0) |
+                               (dynamic_cast<const ScrollView*>(&c) ? kScroll : 0) |
+                               (dynamic_cast<const RectMask*>(&c) ? kMask : 0);
+    _roles.emplace(&type, roles);
+    return roles;
+}
+
 void UiSystem::AddToPlan(GameObject& o, std::uint32_t parent) {
     const auto index = static_cast<std::uint32_t>(_plan.size());
     Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, parent};
     if (n.rt) {
-        n.graphic = o.GetComponent<Graphic>();
-        n.group = o.GetComponent<CanvasGroup>();
-        n.layout = o.GetComponent<VerticalLayoutGroup>();
-        n.selectable = o.GetComponent<Selectable>();
-        n.scroll = o.GetComponent<ScrollView>();
-        n.mask = o.GetComponent<RectMask>();
+        // The first live component of each role, as GetComponent finds it.
+        for (const auto& owned : o.Components()) {
+            Component* c = owned.get();
+            if (!c->IsAlive()) continue;
+            const std::uint8_t roles = RolesOf(*c);
+            if (!roles) continue;
+            if ((roles & kGraphic) && !n.graphic) n.graphic = static_cast<Graphic*>(c);
+            if ((roles & kGroup) && !n.group) n.group = static_cast<CanvasGroup*>(c);
+            if ((roles & kLayout) && !n.layout) n.layout = static_cast<VerticalLayoutGroup*>(c);
+            if ((roles & kSelectable) && !n.selectable) n.selectable = static_cast<Selectable*>(c);
+            if ((roles & kScroll) && !n.scroll) n.scroll = static_cast<ScrollView*>(c);
+            if ((roles & kMask) && !n.mask) n.mask = static_cast<RectMask*>(c);
+        }
     }
     _plan.push_back(n);
     // Hidden subtrees are kept too: a control's frame step may show one during the walk.

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -86,6 +88,9 @@ private:
     void CollectCanvases();
     void BuildPlan();
     void AddToPlan(GameObject& o, std::uint32_t parent);
+    // What a component is to the walk, by its type: one bit per role below.
+    enum : std::uint8_t { kGraphic = 1, kGroup = 2, kLayout = 4, kSelectable = 8, kScroll = 16, kMask = 32 };
+    std::uint8_t RolesOf(const Component& c);
     void WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw);
 
     static inline UiSystem* _current = nullptr;
@@ -102,6 +107,7 @@ private:
     std::uint64_t _planShape = 0, _planStructure = 0;
     std::vector<Placed> _placed;           // one per node of the plan
     std::vector<std::uint32_t> _clipEnds;  // where each clip open in the walk ends
+    std::unordered_map<const std::type_info*, std::uint8_t> _roles;
     // What the last drawn layout was made from.
     std::int64_t _drawnFrame = -1;
     std::uint64_t _drawnHierarchy = 0, _drawnStructure = 0;
