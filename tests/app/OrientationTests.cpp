@@ -1,5 +1,6 @@
 // The game turned on its side, as a player turns a phone: layouts switch only once a turn has
-// lasted, the lock pins them, and every screen fits upright and sideways on windows of any shape.
+// lasted, the lock pins them, and every screen fits and reads upright and sideways on windows of
+// any shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,7 +121,8 @@ TEST(OrientationPlay, TheLockButtonPinsTheLayoutUntilItIsTappedAgain) {
 
 // ---------------------------------------------------------------------------------------------
 // Every screen, both ways up, on three windows each: controls and labels on the screen, the
-// screen's own controls reachable by a finger, and no two tap targets on top of each other.
+// screen's own controls reachable by a finger, no two tap targets on top of each other, and every
+// label readable: 4.5 : 1 over what is drawn under it, and 12 points or more on the smallest phone.
 
 struct Node {
     std::string path;

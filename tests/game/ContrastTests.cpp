@@ -83,6 +83,7 @@ void ExpectReadableWhilePressed(GameWorld& g, const std::string& what) {
     for (std::size_t i = 0; i < centres.size(); ++i) {
         g.W().Platform().SetFingers({{0, centres[i]}});
         g.Frames(1);
+        EXPECT_TRUE(g.W().Find(names[i]).GetComponent<Engine::Button>()->IsPressed()) << names[i];
         g.W().Ui().Layout();
         const auto faint = FindLowContrast(g.W().Ui().BuildDrawList());
         EXPECT_TRUE(faint.empty()) << what << ", " << names[i] << " held down:\n"

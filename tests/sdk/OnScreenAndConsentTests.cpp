@@ -313,8 +313,8 @@ TEST(SimulatedConsent, TheFormIsAModalDialogWithItsButtons) {
 }
 
 // What the services draw reads on a small phone, in the network's own layouts and in the game's:
-// every label 4.5 : 1 over what lies under it (each house ad's colour in turn), and none under
-// 36 px on this 1080-wide screen, 12 CSS px on a phone 360 across.
+// every label 4.5 : 1 over what lies under it (each house ad's colour in turn, each control held
+// down too), and none under 36 px on this 1080-wide screen, 12 CSS px on a phone 360 across.
 TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
     for (const std::string& folder : {std::string(), std::string(SC_ASSETS_DIR)}) {
         SCOPED_TRACE(folder.empty() ? "the network's own layouts" : "the game's layouts");
@@ -328,6 +328,20 @@ TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
                 if (d.kind == Engine::DrawKind::Text && d.runCount > 0 && d.fontSize < 36)
                     ADD_FAILURE() << what << ": \"" << d.runs[0].text << "\" at " << d.fontSize << " px";
         };
+        // Held down (its pressed tint drawn), then slid off and let go: nothing is tapped.
+        auto expectReadableHeld = [&](const char* control, const std::string& what) {
+            auto* o = s.Find(control);
+            ASSERT_TRUE(o && o->ActiveInHierarchy()) << control;
+            s.world.Ui().Layout();
+            s.world.Platform().SetFingers({{0, Engine::RectTransform::Of(*o)->ScreenRect().Center()}});
+            s.world.RunFrames(1);
+            EXPECT_TRUE(o->GetComponent<Engine::Button>()->IsPressed()) << control;
+            expectReadable(what + ", " + control + " held down");
+            s.world.Platform().SetFingers({{0, {-5000, -5000}}});
+            s.world.RunFrames(1);
+            s.world.Platform().SetFingers({});
+            s.world.RunFrames(1);
+        };
         // The house ads come at random: enough of each format to meet each of them.
         for (int i = 0; i < 8; ++i) {
             std::shared_ptr<RewardedAd> ad;
@@ -337,8 +351,10 @@ TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
             ad->Show([](Reward) {});
             s.world.RunFrames(1);
             expectReadable("a rewarded ad");
+            expectReadableHeld("AdClickArea", "a rewarded ad");
             s.world.RunSeconds(6);
             expectReadable("a rewarded ad, its reward earned");
+            expectReadableHeld("AdCloseButton", "a rewarded ad");
             s.Tap("AdCloseButton");
 
             std::shared_ptr<AppOpenAd> open;
@@ -357,6 +373,7 @@ TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
             banner->Show();
             s.world.RunSeconds(0.5f);
             expectReadable("a banner");
+            expectReadableHeld("BannerAd", "a banner");
             banner->Destroy();
             s.world.RunFrames(1);
         }
@@ -369,6 +386,9 @@ TEST(OnScreenLooks, EveryAdAndTheConsentFormReadInBothLayouts) {
         form->Show([](auto) {});
         s.world.RunFrames(1);
         expectReadable("the consent form");
+        for (const char* control : {"ConsentAcceptButton", "ConsentDeclineButton", "ConsentCloseButton"})
+            expectReadableHeld(control, "the consent form");
+        EXPECT_TRUE(s.Find("ConsentForm")) << "a finger slid off a control answered the form";
     }
 }
 
