@@ -14,22 +14,24 @@ void RegisterTypesPart(int part) {
     switch (part) {
         case 0:
             Engine::RegisterEngineTypes();
-            Engine::RegisterUiTypes();
             break;
         case 1:
+            Engine::RegisterUiTypes();
+            break;
+        case 2:
             KestovaLib::Utils::RegisterUtilsTypes();
             KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
             KestovaLib::Ui::RegisterUiHelperTypes();
             break;
-        case 2:
+        case 3:
             KestovaLib::Ads::RegisterAdsTypes();
             Game::Scripts::Utils::RegisterInputTypes();
             // The library's one call last: whatever module it registers that the parts above do
             // not name is still registered (what they did name, it leaves as it is).
             KestovaLib::RegisterTypes();
             break;
-        case 3:
-            RegisterGameTypes();
+        default:
+            RegisterGameTypesPart(part - 4);
             break;
     }
 }

@@ -23,6 +23,7 @@
 #include "backends/web/WebPlatform.h"
 #include "backends/web/WebSaveStore.h"
 #include "engine/Application.h"
+#include "engine/FramePace.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Random.h"
@@ -36,6 +37,11 @@
 extern "C" {
 void sc_keyboard(int wanted);
 void sc_fatal(const char* text);
+// Whether the player touched, typed, or the page changed (resized, turned, shown) since the last ask.
+int sc_page_woken();
+// The game rests on a timer (1) or runs every animation frame (0): while it rests, the page's
+// listener wakes it at once.
+void sc_page_rest(int resting);
 // The page's loading screen follows the start: 0 a step done, 1 the game is ready (its first
 // frame comes next), 2 ready and driven by the automation (no frame comes by itself).
 void sc_started(int stage);
@@ -144,15 +150,43 @@ void FollowKeyboard() {
     sc_keyboard(field && field->IsFocused());
 }
 
+// A still screen rests: once the frames have presented nothing new for a moment, the game runs 15
+// frames a second on a timer instead of every animation frame, so the browser makes no frames of
+// its own either; a touch, a key or a change of the page (the page's listener calls
+// sc_page_wake), or a frame that draws, brings every animation frame back. The game's clock stays
+// real: each frame it runs advances it by the real time since the last.
+Engine::FramePace g_pace;
+bool g_onTimer = false;
+
+bool Rests(double nowMs) {
+    if (sc_page_woken()) g_pace.Wake(nowMs / 1000.0);
+    return !g_pace.Due(nowMs / 1000.0);
+}
+
+void Ran(double startMs, std::uint64_t regionsBefore) {
+    g_pace.Ran(startMs / 1000.0, g_game->platform.Renderer().Regions() != regionsBefore);
+    if (g_pace.Resting() == g_onTimer) return;
+    g_onTimer = g_pace.Resting();
+    if (g_onTimer)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
+                                        static_cast<int>(1000.0 / Engine::FramePace::kRestRate));
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    sc_page_rest(g_onTimer ? 1 : 0);
+}
+
 void Frame() {
     if (g_game->stopped || g_game->platform.Driven()) return;
     const double start = emscripten_get_now();
+    if (Rests(start)) return;
+    const std::uint64_t regions = g_game->platform.Renderer().Regions();
     try {
         g_game->runtime.RunFrame();
     } catch (const std::exception& e) {
         Stop(e.what());
         return;
     }
+    Ran(start, regions);
     FollowKeyboard();
     // The first frame is on the canvas: the loading screen goes (the start shows a held one itself).
     if (g_game->frames == 0 && !g_game->platform.Holding()) sc_started(3);
@@ -228,6 +262,19 @@ EMSCRIPTEN_KEEPALIVE int sc_text_field_at(float x, float y) {
     Engine::Graphic* hit = g_game->ui.Raycast({x, y});
     return hit && hit->gameObject()->GetComponentInParent<Engine::InputField>() ? 1 : 0;
 }
+
+// The player or the page woke a resting game: its next frame comes with the next animation frame,
+// not the rest's timer. A page hidden or a game stopped stays as it is.
+EMSCRIPTEN_KEEPALIVE void sc_page_wake() {
+    if (!g_game || g_game->stopped || !g_onTimer) return;
+    g_onTimer = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_resume_main_loop();  // the rest's timer is dropped and an animation frame asked for
+}
+
+// How many frames the game ran since the page started: on a still screen, fewer than the page's
+// animation frames.
+EMSCRIPTEN_KEEPALIVE double sc_frames_run() { return g_game ? static_cast<double>(g_game->frames) : 0; }
 
 // The last 600 frame durations in milliseconds, oldest first, and how many frames ran.
 EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {

@@ -178,7 +178,10 @@ async function pageRun(build) {
     const m = (await cdp.send('Performance.getMetrics')).metrics;
     const v = (n) => (m.find((e) => e.name === n) || {value: 0}).value;
     const calls = await page.evaluate(() => window.canvasCalls);
-    return {task: v('TaskDuration'), calls, time: Date.now() / 1000};
+    // The game's own frames, where the build counts them (a still screen runs fewer than the
+    // page's animation frames).
+    const frames = await page.evaluate(() => (Module._sc_frames_run ? Module._sc_frames_run() : -1));
+    return {task: v('TaskDuration'), calls, frames, time: Date.now() / 1000};
   };
   const out = [];
   for (const s of SCREENS) {
@@ -201,8 +204,9 @@ async function pageRun(build) {
     const fps = await rafs();
     const b = await metric();
     const wall = b.time - a.time;
-    out.push({busy: 100 * (b.task - a.task) / wall, calls: (b.calls - a.calls) / wall,
-              msPerFrame: 1000 * (b.task - a.task) / wall / Math.max(1, fps)});
+    const ran = a.frames >= 0 ? (b.frames - a.frames) / wall : fps;
+    out.push({busy: 100 * (b.task - a.task) / wall, calls: (b.calls - a.calls) / wall, fps: ran,
+              msPerFrame: 1000 * (b.task - a.task) / wall / Math.max(1, ran)});
   }
   await browser.close();
   server.close();
@@ -228,12 +232,13 @@ const fmt = (v, d = 1) => (v === undefined ? '—' : v.toFixed(d));
     const runs = [];
     for (const [name, build] of PAGES) runs.push([name, await pageRun(build)]);
     console.log(`The page in headless chromium, 390 × 844 at devicePixelRatio 3: the main thread's busy share ` +
-                `(DevTools TaskDuration over wall time), canvas calls a second, and main-thread time per frame ` +
-                `(busy time over the frames the page ran).\n`);
-    const head = runs.map((r) => `${r[0]} busy | ${r[0]} calls/s | ${r[0]} ms/frame`).join(' | ');
-    console.log(`| screen | ${head} |\n|---|${runs.map(() => '---:|---:|---:').join('|')}|`);
+                `(DevTools TaskDuration over wall time), canvas calls a second, the game's frames a second, and ` +
+                `main-thread time per game frame (busy time over the game's frames; a build that does not ` +
+                `count them: over the page's animation frames in the last second).\n`);
+    const head = runs.map((r) => `${r[0]} busy | ${r[0]} calls/s | ${r[0]} frames/s | ${r[0]} ms/frame`).join(' | ');
+    console.log(`| screen | ${head} |\n|---|${runs.map(() => '---:|---:|---:|---:').join('|')}|`);
     SCREENS.forEach((s, i) => console.log(`| ${s.name} | ${runs.map((r) => `${fmt(r[1][i].busy)} % | ` +
-      `${fmt(r[1][i].calls, 0)} | ${fmt(r[1][i].msPerFrame, 2)}`).join(' | ')} |`));
+      `${fmt(r[1][i].calls, 0)} | ${fmt(r[1][i].fps, 0)} | ${fmt(r[1][i].msPerFrame, 2)}`).join(' | ')} |`));
     console.log();
     const [name, mine] = runs[0];
     const verdict = [];

@@ -12,19 +12,33 @@
 #include "game/SpokenText.h"
 #include "game/UpdateNotice.h"
 
-void RegisterGameTypes() {
+void RegisterGameTypesPart(int part) {
     using Engine::TypeRegistry;
-    TypeRegistry::Register<LanguageSelection>("LanguageSelection");
-    TypeRegistry::Register<Main>("Main");
-    TypeRegistry::Register<Clock>("Clock");
-    TypeRegistry::Register<ActionLog>("ActionLog");
-    TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
-    TypeRegistry::Register<MenuSelection>("MenuSelection");
-    TypeRegistry::Register<SaveNotice>("SaveNotice");
-    TypeRegistry::Register<UpdateNotice>("UpdateNotice");
-    TypeRegistry::Register<SpokenText>("SpokenText");
-    TypeRegistry::Register<Admob>("Admob");
-    RegisterStreamingTypes();
-    RegisterEconomyTypes();
-    RegisterFeelTypes();
+    switch (part) {
+        case 0:
+            TypeRegistry::Register<LanguageSelection>("LanguageSelection");
+            TypeRegistry::Register<Main>("Main");
+            TypeRegistry::Register<Clock>("Clock");
+            TypeRegistry::Register<ActionLog>("ActionLog");
+            TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
+            TypeRegistry::Register<MenuSelection>("MenuSelection");
+            TypeRegistry::Register<SaveNotice>("SaveNotice");
+            TypeRegistry::Register<UpdateNotice>("UpdateNotice");
+            TypeRegistry::Register<SpokenText>("SpokenText");
+            TypeRegistry::Register<Admob>("Admob");
+            break;
+        case 1:
+            RegisterStreamingTypes();
+            break;
+        case 2:
+            RegisterEconomyTypes();
+            break;
+        case 3:
+            RegisterFeelTypes();
+            break;
+    }
+}
+
+void RegisterGameTypes() {
+    for (int part = 0; part < kGameTypeParts; ++part) RegisterGameTypesPart(part);
 }

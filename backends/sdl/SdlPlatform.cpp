@@ -170,6 +170,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlPlatform::HandleWindowEvent(const SDL_Event& e) {
+    _displayHz = 0;  // the window may stand on another display now: its rate is asked again
     switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -314,8 +315,11 @@ void SdlPlatform::ApplyOrientation() {
 }
 
 void SdlPlatform::PumpInput() {
+    _frameStart = Now();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    bool came = false;
+    while (SDL_PollEvent(&e)) HandleEvent(e), came = true;
+    if (came) _pace.Wake(_frameStart);  // the player is at it: no rest yet
     ApplyOrientation();
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(_renderer, &pw, &ph);
@@ -414,18 +418,23 @@ void SdlPlatform::Present(const DrawList* list) {
 
 void SdlPlatform::Pace(bool presented) {
     if (!_options.pace) return;
-    // vsync keeps to the display; the game's target frame rate caps it further. Without vsync
-    // the cap is 60 frames a second, so the loop never spins. A frame not presented waits for
-    // no vsync: it keeps to the display's rate here.
-    int cap = Application::targetFrameRate > 0 ? Application::targetFrameRate : (_vsync ? 0 : 60);
-    if (cap <= 0 && !presented) {
-        SDL_DisplayMode mode{};
-        const int display = SDL_GetWindowDisplayIndex(_window);
-        cap = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                  ? mode.refresh_rate
-                  : 60;
-    }
+    _pace.Ran(_frameStart, presented);
+    // vsync keeps a presented frame to the display; a frame paced here in its place keeps to the
+    // display's rate as vsync would (a phone shows no more, and frames it cannot show are heat).
+    // The game's target frame rate caps either further.
+    const int target = Application::targetFrameRate;
+    int cap = _vsync && presented ? 0 : DisplayRate();
+    if (target > 0 && (cap <= 0 || target < cap)) cap = target;
     const auto now = std::chrono::steady_clock::now();
+    if (_pace.Resting()) {
+        // Nothing new on the screen for a while: the next frame comes at the rest rate, unless
+        // the player or the window wakes the loop first.
+        _nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(FramePace::kRestInterval));
+        if (_nextFrame < now - std::chrono::milliseconds(100)) _nextFrame = now;
+        WaitUntil(_nextFrame);
+        return;
+    }
     if (cap <= 0) {
         _nextFrame = now;
         return;
@@ -437,9 +446,38 @@ void SdlPlatform::Pace(bool presented) {
     std::this_thread::sleep_until(_nextFrame);
 }
 
+int SdlPlatform::DisplayRate() {
+    if (_displayHz <= 0) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(_window);
+        _displayHz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                         ? mode.refresh_rate
+                         : 60;
+    }
+    return _displayHz;
+}
+
+void SdlPlatform::WaitUntil(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(left.count()))) {
+            HandleEvent(e);
+            _pace.Wake(Now());
+            _nextFrame = std::chrono::steady_clock::now();  // the frame that answers it runs now
+            return;
+        }
+    }
+}
+
 void SdlPlatform::WaitForEvents(int timeoutMs) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeoutMs)) HandleEvent(e);
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+        HandleEvent(e);
+        _pace.Wake(Now());
+    }
     _nextFrame = std::chrono::steady_clock::now();
 }
 

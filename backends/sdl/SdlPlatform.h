@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlAudio.h"
+#include "engine/FramePace.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/ui/Damage.h"
@@ -87,6 +88,9 @@ private:
     void ApplyOrientation();
     void FollowWindowShape();
     void Pace(bool presented);
+    int DisplayRate();
+    // Waits for SDL's next event until `until`; an event that comes is handled and wakes the loop.
+    void WaitUntil(std::chrono::steady_clock::time_point until);
 
     Options _options;
     SDL_Window* _window = nullptr;
@@ -110,6 +114,9 @@ private:
     bool _vsync = false;
     std::chrono::steady_clock::time_point _start;
     std::chrono::steady_clock::time_point _nextFrame;
+    double _frameStart = 0;  // Now() when the frame's input was pumped
+    int _displayHz = 0;      // the display's refresh rate, 0 until asked again
+    FramePace _pace;
 
     // The hands: the mouse is finger 0 (Ctrl adds its mirror image as finger 1); real touches
     // take the smallest free finger ids.

@@ -298,6 +298,38 @@ mergeInto(LibraryManager.library, {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
 
+  // Whether anything happened that a resting game must answer at once (a touch, the mouse, a key,
+  // typing, the page resized, turned or shown again, the canvas cleared) since the last ask. The
+  // page listens for it on the window in the capture phase, ahead of every other handler, so
+  // nothing the game's own handlers do can hide an event from it; while the game rests on its
+  // timer, the first such event of a shown page also brings back its animation frames at once.
+  $SC_wake: {listening: false, count: 0, resting: false},
+  sc_page_woken__deps: ['$SC', '$SC_wake'],
+  sc_page_woken: function() {
+    if (!SC_wake.listening) {
+      SC_wake.listening = true;
+      var wake = function() {
+        SC_wake.count++;
+        if (SC_wake.resting && document.visibilityState === 'visible') {
+          SC_wake.resting = false;
+          Module['_sc_page_wake']();
+        }
+      };
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup', 'input', 'compositionend',
+       'resize', 'orientationchange', 'visibilitychange', 'pageshow', 'focus'].forEach(function(type) {
+        window.addEventListener(type, wake, {capture: true, passive: true});
+      });
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', wake, {passive: true});
+      if (screen.orientation && screen.orientation.addEventListener)
+        screen.orientation.addEventListener('change', wake);
+    }
+    var woken = SC_wake.count > 0 || SC.cleared;
+    SC_wake.count = 0;
+    return woken ? 1 : 0;
+  },
+  sc_page_rest__deps: ['$SC_wake'],
+  sc_page_rest: function(resting) { SC_wake.resting = resting !== 0; },
+
   // The start's steps, for the page's loading screen (index.html).
   sc_started__deps: ['$SC_warmFonts'],
   sc_started: function(stage) { if (window.scStarted) window.scStarted(stage); },

@@ -29,23 +29,27 @@ SimulatedServicesSteps::~SimulatedServicesSteps() = default;
 bool SimulatedServicesSteps::Step() {
     switch (_next++) {
         case 0: {
-            SimulatedAdSettings settings = SimulatedAdSettings::FromFile(_setup.settingsFile);
-            settings.seed = _setup.seed;
-            settings.assetsDir = _setup.contentDir;
-            settings.syncWorker = _setup.headless;
+            _settings =
+                std::make_unique<SimulatedAdSettings>(SimulatedAdSettings::FromFile(_setup.settingsFile));
+            _settings->seed = _setup.seed;
+            _settings->assetsDir = _setup.contentDir;
+            _settings->syncWorker = _setup.headless;
             _consent = std::make_unique<Consent::SimulatedConsentSettings>(
                 Consent::SimulatedConsentSettings::FromFile(_setup.settingsFile));
             _consent->storePath = Consent::SimulatedConsentSettings::StorePathFor(_setup.prefsPath);
             if (const std::string vendors = _setup.contentDir + "/ads/vendor-list.json";
                 !_setup.contentDir.empty() && std::filesystem::exists(vendors))
                 _consent->vendorListPath = vendors;
-            _out.network = std::make_shared<SimulatedAdNetwork>(settings);
             return true;
         }
         case 1:
-            _out.network->Attach(_runtime);
+            _out.network = std::make_shared<SimulatedAdNetwork>(*_settings);
+            _settings.reset();
             return true;
         case 2:
+            _out.network->Attach(_runtime);
+            return true;
+        case 3:
             _out.consent = std::make_shared<Consent::SimulatedConsentService>(_out.network, *_consent);
             return false;
     }

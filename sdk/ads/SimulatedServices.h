@@ -20,6 +20,7 @@ struct SimulatedConsentSettings;
 namespace Sdk::Ads {
 
 class SimulatedAdNetwork;
+struct SimulatedAdSettings;
 
 struct SimulatedServices {
     std::shared_ptr<SimulatedAdNetwork> network;
@@ -42,7 +43,7 @@ struct SimulatedSetup {
 
 SimulatedServices MakeSimulatedServices(Engine::Runtime& runtime, const SimulatedSetup& setup);
 
-// The same in steps (the settings and the network, the network's layouts on the runtime, the
+// The same in steps (the settings, the network, the network's layouts on the runtime, the
 // consent service), for a caller that lets its thread breathe between them: Step() runs the next
 // one and says whether any remain; Take() hands the services over once none do.
 class SimulatedServicesSteps {
@@ -56,6 +57,7 @@ private:
     Engine::Runtime& _runtime;
     SimulatedSetup _setup;
     int _next = 0;
+    std::unique_ptr<SimulatedAdSettings> _settings;
     std::unique_ptr<Consent::SimulatedConsentSettings> _consent;
     SimulatedServices _out;
 };

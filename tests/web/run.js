@@ -47,6 +47,9 @@ class Game {
   async ready() {
     await this.page.waitForFunction(() => window.streamerCareer && window.Module && Module.calledRun);
     await this.page.evaluate(() => window.streamerCareer.ready);
+    // The loading screen goes once the first frame is on the canvas, which is when the page
+    // starts taking touches: a tap before it would be lost, as a player's would be.
+    await this.page.waitForFunction(() => !document.getElementById('loading'));
   }
   async ask(request) {
     const line = typeof request === 'string' ? request : JSON.stringify(request);
@@ -188,6 +191,44 @@ test('a new game, a stream from the game choice to the result, and Continue afte
   // The consent answer was kept in the browser too: the form is not asked for again.
   await g.page.waitForTimeout(3000);
   assert.equal(await g.consentShown(), false, 'the consent form came back after a reload');
+});
+
+// The game choice shows nothing new: the game rests at about 15 frames a second, while the page
+// still offers its animation frames; any input brings the next frame with the next animation frame.
+test('a still screen rests at 15 frames a second and any input wakes it at once', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  await g.tap('NewGameButton');
+  await g.tap('ChannelNameInput');
+  await g.page.keyboard.type('Rest');
+  await g.tap('StartGameButton');
+  await g.shows('ChannelNameLabel', 'Rest');
+  await g.tap('StreamButton');
+  await g.visible('GameSelectionMenu');
+  await g.page.waitForTimeout(1500);
+  const second = await g.page.evaluate(() => new Promise((done) => {
+    const f0 = Module._sc_frames_run(), t0 = performance.now();
+    let offered = 0;
+    const count = () => {
+      offered++;
+      if (performance.now() - t0 < 1000) requestAnimationFrame(count);
+      else done({ran: Module._sc_frames_run() - f0, offered});
+    };
+    requestAnimationFrame(count);
+  }));
+  assert.ok(second.ran >= 8 && second.ran <= 30, `the game ran ${second.ran} frames in a still second`);
+  assert.ok(second.offered > second.ran, `${second.offered} animation frames for ${second.ran} of the game`);
+  // Woken three times in a row, always within two animation frames (the rest's timer alone waits up
+  // to four).
+  for (let i = 0; i < 3; i++) {
+    await g.page.waitForTimeout(400);
+    const woke = await g.page.evaluate(() => new Promise((done) => {
+      const f0 = Module._sc_frames_run();
+      window.dispatchEvent(new KeyboardEvent('keyup', {key: 'Shift'}));
+      requestAnimationFrame(() => requestAnimationFrame(() => done(Module._sc_frames_run() - f0)));
+    }));
+    assert.ok(woke >= 1, 'no frame ran in the two animation frames after a key');
+  }
 });
 
 test('Spanish chosen in the menu survives a reload', async (g, url) => {
