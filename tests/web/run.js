@@ -489,7 +489,8 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   await b.ready();
   await g.page.waitForSelector('#another-tab');
   assert.equal((await g.ask({op: 'get', target: 'MoneyLabel'})).ok, false, 'the first tab still answers');
-  await b.tapPastConsent('LanguageSpanish', async () => (await b.text('NewGameCaption')) === 'Nueva partida');
+  await b.tapPastConsent('LanguageSpanish', async () =>
+    (await b.ask({op: 'get', target: 'NewGameCaption'})).text === 'Nueva partida');
   const saved = await b.page.evaluate(() => JSON.parse(localStorage.getItem('streamer-career.prefs')).values);
   assert.equal(saved.Money.int, 1250, JSON.stringify(saved));
   assert.equal(saved.LanguagePref.string, 'Spanish');
@@ -502,7 +503,10 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   await g.page.waitForLoadState('load');
   await g.ready();
   await b.page.waitForSelector('#another-tab');
-  await g.tapPastConsent('ContinueButton', async () => (await g.get('MoneyLabel')).visible);
+  await g.tapPastConsent('ContinueButton', async () => {
+    const a = await g.ask({op: 'get', target: 'MoneyLabel'});  // not there until the game scene is
+    return a.ok && a.visible;
+  });
   await g.shows('MoneyLabel', '$1,250');
   await b.page.close();
 });
