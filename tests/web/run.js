@@ -102,6 +102,17 @@ class Game {
     const a = await this.ask({op: 'get', target: 'ConsentAcceptButton'});
     return a.ok && a.visible;
   }
+  // Taps `target` until `done()` holds, answering the consent form whenever it comes up first: a
+  // tab that takes the game over normally finds the other's answer kept, but on a busy machine
+  // the form may still come up late, over the control.
+  async tapPastConsent(target, done, seconds = 15) {
+    await this.until(`${target} to take`, async () => {
+      if (await this.consentShown()) await this.answerConsent();
+      else if (!(await done())) await this.tap(target);
+      await this.page.waitForTimeout(200);
+      return !(await this.consentShown()) && await done();
+    }, seconds);
+  }
 
   // A finger's tap on the canvas at the middle of the target, in page points.
   async tap(target) {
@@ -337,10 +348,18 @@ test('the page draws only what changed, and that is the frame drawn whole', asyn
     await same(where);
   };
   await step(null, 'the menu');
-  const regions = await g.page.evaluate(() => Module._sc_regions_drawn());
-  await g.page.evaluate(() => { window.canvasCalls = 0; });
-  await g.ask({op: 'frames', count: 5});
-  const still = await g.page.evaluate(() => [window.canvasCalls, Module._sc_regions_drawn()]);
+  // A font the page was still fetching redraws the labels that use it once it comes: on a busy
+  // machine that can land in any of the frames below. Five still frames in a row, once the fonts
+  // are in, must draw nothing; a screen that draws on its own never gets there.
+  await g.page.evaluate(() => document.fonts.ready);
+  let still;
+  for (let round = 0; round < 6; round++) {
+    const regions = await g.page.evaluate(() => { window.canvasCalls = 0; return Module._sc_regions_drawn(); });
+    await g.ask({op: 'frames', count: 5});
+    still = await g.page.evaluate((r) => [window.canvasCalls, Module._sc_regions_drawn() - r], regions);
+    if (still[0] === 0 && still[1] === 0) break;
+    await g.page.waitForTimeout(250);
+  }
   await step({op: 'tap', target: 'NewGameButton'}, 'the new game panel', 0.5);
   await step({op: 'type', target: 'ChannelNameInput', text: 'A channel with a long name'}, 'the name typed');
   await step({op: 'tap', target: 'StartGameButton'}, 'the first day\'s HUD', 2);
@@ -354,7 +373,7 @@ test('the page draws only what changed, and that is the frame drawn whole', asyn
   await step(null, 'the stream\'s result', 13);
   await step({op: 'device', orientation: 'LandscapeLeft'}, 'turned', 1);
   // On the menu, five frames without a change drew nothing at all.
-  assert.deepEqual(still, [0, regions], 'frames that changed nothing drew on the canvas');
+  assert.deepEqual(still, [0, 0], 'frames that changed nothing drew on the canvas (calls, regions)');
 });
 
 test('a stored save that cannot be read is set aside with an error line and the game starts fresh', async (g, url) => {
@@ -470,10 +489,8 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   await b.ready();
   await g.page.waitForSelector('#another-tab');
   assert.equal((await g.ask({op: 'get', target: 'MoneyLabel'})).ok, false, 'the first tab still answers');
-  await b.page.waitForTimeout(1000);  // the consent answer is normally kept from tab A by now
-  if (await b.consentShown()) await b.answerConsent();
-  await b.tap('LanguageSpanish');
-  await b.shows('NewGameCaption', 'Nueva partida');
+  await b.tapPastConsent('LanguageSpanish', async () =>
+    (await b.ask({op: 'get', target: 'NewGameCaption'})).text === 'Nueva partida');
   const saved = await b.page.evaluate(() => JSON.parse(localStorage.getItem('streamer-career.prefs')).values);
   assert.equal(saved.Money.int, 1250, JSON.stringify(saved));
   assert.equal(saved.LanguagePref.string, 'Spanish');
@@ -486,9 +503,10 @@ test('two tabs: one plays, the other waits and takes the game over only after it
   await g.page.waitForLoadState('load');
   await g.ready();
   await b.page.waitForSelector('#another-tab');
-  await g.page.waitForTimeout(1000);
-  if (await g.consentShown()) await g.answerConsent();
-  await g.tap('ContinueButton');
+  await g.tapPastConsent('ContinueButton', async () => {
+    const a = await g.ask({op: 'get', target: 'MoneyLabel'});  // not there until the game scene is
+    return a.ok && a.visible;
+  });
   await g.shows('MoneyLabel', '$1,250');
   await b.page.close();
 });
