@@ -14,28 +14,13 @@
 #include "engine/ui/Damage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/MainMenuSettings.h"
-#include "sdk/ads/SimulatedAdNetwork.h"
-#include "tests/game/GameWorld.h"
+#include "tests/game/GameWithAds.h"
 
 namespace {
 
-class DamageTest : public ::testing::Test {
+class DamageTest : public ::testing::Test, protected GameWithAds {
 protected:
-    DamageTest() {
-        Sdk::Ads::SimulatedAdSettings settings;
-        settings.thread = Sdk::Ads::CallbackThread::Main;
-        settings.assetsDir = SC_ASSETS_DIR;
-        net = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
-        Sdk::Ads::AdNetwork::Install(net);
-        g = std::make_unique<GameWorld>(":memory:", 0, SC_ASSETS_DIR);
-        net->Attach(g->W().Rt());
-        Size(width, height);
-    }
-    ~DamageTest() override {
-        net->Detach();
-        g.reset();
-        Sdk::Ads::AdNetwork::Install(nullptr);
-    }
+    DamageTest() { Size(width, height); }
     void Size(int w, int h) {
         width = w, height = h;
         g->W().Platform().SetScreenSize(w, h);
@@ -82,8 +67,6 @@ protected:
         }
     }
 
-    std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> net;
-    std::unique_ptr<GameWorld> g;
     Engine::Sdl::SoftwareFrame changed, whole;
     int width = 540, height = 960;
     int frames = 0, drawn = 0, partial = 0;

@@ -10,28 +10,13 @@
 #include "engine/FramePace.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Clock.h"
-#include "sdk/ads/SimulatedAdNetwork.h"
-#include "tests/game/GameWorld.h"
+#include "tests/game/GameWithAds.h"
 
 namespace {
 
-class StillScreenTest : public ::testing::Test {
+class StillScreenTest : public ::testing::Test, protected GameWithAds {
 protected:
-    StillScreenTest() {
-        Sdk::Ads::SimulatedAdSettings settings;
-        settings.thread = Sdk::Ads::CallbackThread::Main;
-        settings.assetsDir = SC_ASSETS_DIR;
-        net = std::make_shared<Sdk::Ads::SimulatedAdNetwork>(settings);
-        Sdk::Ads::AdNetwork::Install(net);
-        g = std::make_unique<GameWorld>(":memory:", 0, SC_ASSETS_DIR);
-        net->Attach(g->W().Rt());
-        g->W().Platform().SetScreenSize(540, 960);
-    }
-    ~StillScreenTest() override {
-        net->Detach();
-        g.reset();
-        Sdk::Ads::AdNetwork::Install(nullptr);
-    }
+    StillScreenTest() { g->W().Platform().SetScreenSize(540, 960); }
 
     // Frames as the window's loop runs them: at 60 a second, or a rest interval apart while the
     // pace rests. Each frame presents when its draw list differs from the one on show. Returns
@@ -55,8 +40,6 @@ protected:
         dt = 1.0 / 60.0;
     }
 
-    std::shared_ptr<Sdk::Ads::SimulatedAdNetwork> net;
-    std::unique_ptr<GameWorld> g;
     Engine::Sdl::SoftwareFrame frame;
     Engine::FramePace pace;
     double t = 0, dt = 1.0 / 60.0, lastStart = 0;
