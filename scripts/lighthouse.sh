@@ -23,12 +23,7 @@ for n in "$runs" "$perf" "$tbt"; do
 done
 scripts/deps.sh web browser-tests
 [ "$build" -eq 0 ] || scripts/web.sh --no-serve >/dev/null
-for dir in scripts/serve scripts/lighthouse; do
-  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-lock" 2>/dev/null; then
-    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
-     cp package-lock.json node_modules/.installed-lock)
-  fi
-done
+scripts/npm-ci.sh scripts/serve scripts/lighthouse
 out=$(mktemp -d)
 log="$out/server.log"
 node scripts/web-server.js --root build/web --port 0 >"$log" 2>&1 &

@@ -6,9 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh web browser-tests
-# Installed again only when the lock file changed since the last install.
-lock=backends/web/tcf/package-lock.json
-if ! cmp -s "$lock" backends/web/tcf/node_modules/.installed-lock 2>/dev/null; then
-  (cd backends/web/tcf && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
-fi
+scripts/npm-ci.sh backends/web/tcf
 node tests/web/tcf-compare.js --desktop "${1:-build/debug/app/streamer-career}"

@@ -19,16 +19,12 @@ case "$port" in ''|*[!0-9]*) echo "--port takes a number, not '$port'" >&2; exit
 scripts/deps.sh web
 # Debian's emscripten runs offline with the system's node modules; nothing is downloaded.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-# The consent signal's libraries, from their lock file; installed again only when it changed.
-if ! cmp -s backends/web/tcf/package-lock.json backends/web/tcf/node_modules/.installed-lock 2>/dev/null; then
-  (cd backends/web/tcf && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
-fi
+# The consent signal's libraries, from their lock file.
+scripts/npm-ci.sh backends/web/tcf
 emcmake cmake --preset web >/dev/null
 cmake --build --preset web -j "${SC_JOBS:-4}"
 scripts/web-size.sh build/web
 [ "$serve" -eq 1 ] || exit 0
-# The static server, from its lock file; installed again only when the lock file changed.
-if ! cmp -s scripts/serve/package-lock.json scripts/serve/node_modules/.installed-lock 2>/dev/null; then
-  (cd scripts/serve && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
-fi
+# The static server, from its lock file.
+scripts/npm-ci.sh scripts/serve
 exec node scripts/web-server.js --root build/web --port "$port"
