@@ -186,6 +186,8 @@ void Frame() {
         Stop(e.what());
         return;
     }
+    // A screen being made ready over a few frames keeps every frame coming until it is drawn.
+    if (g_game->platform.Preparing()) g_pace.Wake(start / 1000.0);
     Ran(start, regions);
     FollowKeyboard();
     // The first frame is on the canvas: the loading screen goes (the start shows a held one itself).
