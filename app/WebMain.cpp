@@ -203,11 +203,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sc_automation(const char* line) {
     if (!g_game) return R"({"ok":false,"error":"the game has not started"})";
     if (g_game->released) return R"({"ok":false,"error":"the game is open in another tab"})";
-    // Requests that only look (get, find, tree, log, prefs, statics) leave the game running on
-    // its own; the first one that runs frames or moves the hands takes the game over for good.
+    // Requests that only look (get, find, tree, log, prefs, statics, draw) leave the game running
+    // on its own; the first one that runs frames or moves the hands takes the game over for good.
     const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
     if (request.is_object() && request.contains("op") && request["op"].is_string()) {
-        static const std::set<std::string> kLooks = {"get", "find", "tree", "log", "prefs", "statics"};
+        static const std::set<std::string> kLooks = {"get",   "find",    "tree", "log",
+                                                     "prefs", "statics", "draw"};
         if (!kLooks.count(request["op"].get<std::string>())) g_game->platform.Drive();
     }
     try {
