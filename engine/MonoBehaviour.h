@@ -37,13 +37,17 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
     friend class Runtime;
+    // Most behaviours have no frame step of their own: the empty ones note it the first time they
+    // run, and the frame passes them by from then on. Private, so that no override can call them
+    // and be taken for empty; an override is still declared as usual.
+    virtual void Update() { _noUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
+    bool _noUpdate = false, _noLateUpdate = false;
     void ScheduleCall(void (MonoBehaviour::*method)(), const OperationDesc* op, float seconds);
 
     bool _awoken = false;

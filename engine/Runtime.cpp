@@ -169,6 +169,7 @@ void Runtime::RunUpdates(bool late) {
     CollectBehaviours();
     for (std::size_t i = 0; i < _walk.size(); ++i) {
         MonoBehaviour* b = _walk[i];
+        if (late ? b->_noLateUpdate : b->_noUpdate) continue;
         if (!b->IsAlive() || !b->_started || !b->_enabled || !b->Owner().ActiveInHierarchy()) continue;
         if (late)
             Guarded("LateUpdate", b, [b] { b->LateUpdate(); });

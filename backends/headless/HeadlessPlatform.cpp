@@ -1,7 +1,5 @@
 #include "backends/headless/HeadlessPlatform.h"
 
-#include <cmath>
-
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/DrawList.h"
@@ -61,16 +59,31 @@ void HeadlessPlatform::Present(const DrawList* list) {
     ++_presented;
     _lastCommands = list ? list->Size() : 0;
     if (!list) return;
+    // Nothing is drawn headless, but a list a backend could not draw is reported: clips that do
+    // not pair up, a rect that is not finite, a label without text.
     int depth = 0;
-    bool ok = true;
+    bool unbalanced = false, bad = false;
+    float rects = 0;  // stays 0 while every rect is finite: v - v is NaN for an infinity or a NaN
     for (const DrawCmd& c : list->Commands()) {
-        if (c.kind == DrawKind::PushClip) ++depth;
-        if (c.kind == DrawKind::PopClip) ok = ok && --depth >= 0;
-        ok = ok && std::isfinite(c.rect.x) && std::isfinite(c.rect.y) && std::isfinite(c.rect.w) &&
-             std::isfinite(c.rect.h);
-        if (c.kind == DrawKind::Text) ok = ok && c.runs && c.runCount > 0;
+        const Rect& r = c.rect;
+        rects += (r.x - r.x) + (r.y - r.y) + (r.w - r.w) + (r.h - r.h);
+        switch (c.kind) {
+            case DrawKind::PushClip:
+                ++depth;
+                break;
+            case DrawKind::PopClip:
+                unbalanced |= --depth < 0;
+                break;
+            case DrawKind::Text:
+                bad |= !c.runs || c.runCount == 0;
+                break;
+            default:
+                break;
+        }
     }
-    if (!ok || depth != 0) Log::Error("Draw list of frame " + std::to_string(_presented) + " is malformed");
+    bad |= rects != 0;
+    if (bad || unbalanced || depth != 0)
+        Log::Error("Draw list of frame " + std::to_string(_presented) + " is malformed");
 }
 
 }  // namespace Engine

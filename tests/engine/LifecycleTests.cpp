@@ -97,6 +97,42 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsInTheNextFrame) {
                                 "B.LateUpdate"}));
 }
 
+// The frame passes by a behaviour's empty frame steps: one that has only an Update, or only a
+// LateUpdate, beside one that has neither, must still get its own step in every frame.
+struct OnlyUpdate : MonoBehaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+struct OnlyLateUpdate : MonoBehaviour {
+    int lateUpdates = 0;
+
+protected:
+    void LateUpdate() override { ++lateUpdates; }
+};
+struct NoFrameStep : MonoBehaviour {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+TEST_F(LifecycleTest, ABehaviourGetsTheFrameStepsItHasEveryFrame) {
+    World w(kTwoObjects);
+    GameObject& a = w.Find("A");
+    auto* none = a.AddComponent<NoFrameStep>();
+    auto* update = a.AddComponent<OnlyUpdate>();
+    auto* late = a.AddComponent<OnlyLateUpdate>();
+    w.RunFrames(4);
+    EXPECT_EQ(none->starts, 1);
+    EXPECT_EQ(update->updates, 4);
+    EXPECT_EQ(late->lateUpdates, 4);
+    // Switched off and on again: back in the next frame.
+    update->SetEnabled(false);
+    w.RunFrames(2);
+    update->SetEnabled(true);
+    w.RunFrames(3);
+    EXPECT_EQ(update->updates, 7);
+    EXPECT_EQ(late->lateUpdates, 9);
+}
+
 TEST_F(LifecycleTest, ReactivationAndReenableRepeatEnableButNeverAwakeOrStart) {
     World w(kTwoObjects);
     w.RunFrames(1);

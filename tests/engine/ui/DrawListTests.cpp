@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
+#include "backends/headless/HeadlessPlatform.h"
+#include "engine/Log.h"
 #include "engine/ui/EmptyGraphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -237,6 +242,43 @@ TEST(DrawList, EveryChangeToTheTreeShowsInTheNextFrame) {
     world.RunFrames(1);
     EXPECT_EQ(Kinds(world), "push rect pop rect");
     EXPECT_EQ(world.Ui().LastDrawList().Commands()[1].rect.w, 70);
+}
+
+// Headless, nothing is drawn, but a list that a backend could not draw is reported each frame.
+TEST(DrawList, TheHeadlessPlatformReportsAListNoBackendCouldDraw) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    static const TextRun run{"hi", {}};
+    struct Case {
+        const char* what;
+        std::vector<DrawKind> kinds;
+        Rect rect;
+        bool runs;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"a sound list",
+         {DrawKind::PushClip, DrawKind::Rect, DrawKind::Text, DrawKind::PopClip},
+         {1, 2, 3, 4},
+         true,
+         false},
+        {"a NaN in a rect", {DrawKind::Rect}, {nan, 0, 1, 1}, true, true},
+        {"an infinite size", {DrawKind::Icon}, {0, 0, 1, inf}, true, true},
+        {"a clip closed before it opens", {DrawKind::PopClip, DrawKind::PushClip}, {}, true, true},
+        {"a clip never closed", {DrawKind::PushClip, DrawKind::Rect}, {}, true, true},
+        {"a label without text", {DrawKind::Text}, {0, 0, 5, 5}, false, true},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        for (DrawKind k : c.kinds) {
+            DrawCmd& cmd = list.Add(k);
+            cmd.rect = c.rect;
+            if (k == DrawKind::Text && c.runs) cmd.runs = &run, cmd.runCount = 1;
+        }
+        HeadlessPlatform platform;
+        Log::Capture log;
+        platform.Present(&list);
+        EXPECT_EQ(!log.Errors().empty(), c.reported) << c.what;
+    }
 }
 
 }  // namespace
