@@ -836,7 +836,17 @@ test('the page answers __tcfapi with the player\'s consent: ping, getTCData and 
   const call = (command, param) => g.page.evaluate(([c, p]) => new Promise((resolve) => {
     window.__tcfapi(c, 2, (data, success) => resolve({data, success}), p);
   }), [command, param]);
+  // The framework's script comes once the game is going; a call made before it waits for it.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const script = /\/tcf\.[0-9a-f]{10}\.js$/;
+  await g.page.route(script, async (route) => { await held; await route.continue(); });
   await g.open(url);
+  const early = g.page.evaluate(() => new Promise((resolve) => window.__tcfapi('ping', 2, resolve)));
+  await g.page.waitForTimeout(100);
+  release();
+  assert.equal((await early).cmpLoaded, true);
+  await g.page.unroute(script);
   const ping = (await call('ping')).data;
   assert.equal(ping.cmpLoaded, true);
   assert.equal(ping.apiVersion, '2');
