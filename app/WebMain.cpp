@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -157,19 +158,27 @@ void FollowKeyboard() {
 // real: each frame it runs advances it by the real time since the last.
 Engine::FramePace g_pace;
 bool g_onTimer = false;
+int g_timerMs = 0;
 
 bool Rests(double nowMs) {
     if (sc_page_woken()) g_pace.Wake(nowMs / 1000.0);
     return !g_pace.Due(nowMs / 1000.0);
 }
 
+// A frame that drew only a small part of the canvas (the pulse, the record) lets the ambient rate
+// begin: the page then skips every other animation frame until a touch or a larger change.
 void Ran(double startMs, std::uint64_t regionsBefore) {
-    g_pace.Ran(startMs / 1000.0, g_game->platform.Renderer().Regions() != regionsBefore);
-    if (g_pace.Resting() == g_onTimer) return;
-    g_onTimer = g_pace.Resting();
+    const auto& drawn = g_game->platform.Renderer();
+    g_pace.RanShowing(startMs / 1000.0,
+                      drawn.Regions() != regionsBefore ? std::max(drawn.LastShare(), 1e-9) : 0.0);
+    const bool timer = g_pace.Resting() || g_pace.Ambient();
+    const int ms = static_cast<int>(
+        1000.0 / (g_pace.Resting() ? Engine::FramePace::kRestRate : Engine::FramePace::kAmbientRate));
+    if (timer == g_onTimer && (!timer || ms == g_timerMs)) return;
+    g_onTimer = timer;
+    g_timerMs = ms;
     if (g_onTimer)
-        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT,
-                                        static_cast<int>(1000.0 / Engine::FramePace::kRestRate));
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, ms);
     else
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     sc_page_rest(g_onTimer ? 1 : 0);

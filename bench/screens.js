@@ -200,8 +200,10 @@ async function pageRun(build) {
       requestAnimationFrame(f);
     }));
     const a = await metric();
-    await sleep(secs - 1);
-    const fps = await rafs();
+    // A build that counts its frames is measured untouched; the page's own animation frames are
+    // counted only for one that does not, within the window, since counting them makes the browser
+    // draw every display frame (as the player's page would not).
+    const fps = a.frames >= 0 ? (await sleep(secs), 0) : (await sleep(secs - 1), await rafs());
     const b = await metric();
     const wall = b.time - a.time;
     const ran = a.frames >= 0 ? (b.frames - a.frames) / wall : fps;

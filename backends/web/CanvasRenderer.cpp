@@ -14,7 +14,8 @@ void sc_fill(float x, float y, float w, float h, float r, float g, float b, floa
 void sc_clip_push(float x, float y, float w, float h);
 void sc_clip_pop();
 void sc_glyph_define(int id, const char* utf8, int length);
-void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a, float zoom);
+void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a, float zoom,
+             float angle);
 double sc_text_width(int face, int px, const char* utf8, int length);
 void sc_label_begin(double id, int w, int h, int lineHeight);
 void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int y, float r, float g, float b,
@@ -58,6 +59,7 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
     ++_frame;
     if (cleared) _damage.Forget();
     _damage.Compare(list, width, height, *this);
+    _lastShare = 0;
     if (_damage.Changed()) {
         const bool cull = _damage.Bounds().size() == list.Size();
         const auto& cmds = list.Commands();
@@ -65,6 +67,8 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
             // The region starts from the backdrop; every item that shows in it is drawn again in
             // order, clipped to it, so it shows what a whole frame would.
             ++_regions;
+            if (width > 0 && height > 0)
+                _lastShare += static_cast<double>(r.Area()) / (static_cast<double>(width) * height);
             const std::vector<std::uint8_t>* shows = cull ? &_damage.ShownIn(r) : nullptr;
             sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
                             static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
@@ -208,7 +212,7 @@ int CanvasRenderer::GlyphFor(const DrawCmd& c) {
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
     if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
     sc_icon(GlyphFor(c), c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
-            std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), ZoomOf(c));
+            std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), ZoomOf(c), c.angle);
 }
 
 std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {

@@ -34,6 +34,8 @@ public:
     std::size_t Prepare(const DrawList& list, std::size_t from, double untilMs);
 
     std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
+    // The share of the canvas the last frame drew again (0 when it changed nothing, 1 when whole).
+    double LastShare() const { return _lastShare; }
 
     std::uint64_t LabelLayouts() const { return _layouts; }  // how many times a label was laid out
 
@@ -61,6 +63,7 @@ private:
 
     FrameDamage _damage;
     std::uint64_t _regions = 0;
+    double _lastShare = 0;
     CanvasMeasurer _measure;
     TextLayout _layout;
     LaidText _laid;

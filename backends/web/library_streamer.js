@@ -594,12 +594,13 @@ mergeInto(LibraryManager.library, {
     var mw = SC.widthOf('100px ' + SC.FAMILY, text);
     SC.glyphs[id] = {text: text, ratio: mw > 0 ? mw / 100 : 1};
   },
-  // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect.
+  // An icon is one emoji drawn by the browser's own emoji font, fitted to its rect, turned
+  // `angle` degrees anticlockwise about its centre (the spinning record, a loading hourglass).
   sc_icon__deps: ['$SC', '$SC_iconPx', '$SC_iconZoomed'],
-  sc_icon: function(id, x, y, w, h, r, g, b, a, zoom) {
+  sc_icon: function(id, x, y, w, h, r, g, b, a, zoom, angle) {
     var gl = SC.glyphs[id];
     if (!gl || a <= 0) return;
-    if (zoom !== 1) return SC_iconZoomed(gl, x, y, w, h, r, g, b, a, zoom);
+    if (zoom !== 1 || angle !== 0) return SC_iconZoomed(gl, x, y, w, h, r, g, b, a, zoom, angle);
     var ctx = SC.ctx, px = SC_iconPx(gl, w, h);
     ctx.globalAlpha = a;
     ctx.fillStyle = SC.rgb(r, g, b);
@@ -610,10 +611,11 @@ mergeInto(LibraryManager.library, {
     ctx.fillText(gl.text, x + w / 2, y + h / 2);
   },
 
-  // An icon its own transforms scale (a pulsing button's): its picture at its canvas's size, set
-  // once and scaled at each frame, instead of the emoji set again at every size it passes.
+  // An icon its own transforms scale or turn (a pulsing button's, a spinning record): its picture
+  // at its canvas's size, set once and scaled or turned at each frame, instead of the emoji set
+  // again at every size and angle it passes.
   $SC_iconZoomed__deps: ['$SC', '$SC_iconPx'],
-  $SC_iconZoomed: function(gl, x, y, w, h, r, g, b, a, zoom) {
+  $SC_iconZoomed: function(gl, x, y, w, h, r, g, b, a, zoom, angle) {
     var px = SC_iconPx(gl, w / zoom, h / zoom), colour = SC.rgb(r, g, b), pic = gl.zoomed;
     if (!pic || pic.px !== px || pic.colour !== colour) {
       var pad = Math.ceil(px / 4) + 2, pw = Math.ceil(px * gl.ratio) + 2 * pad, ph = px + 2 * pad;
@@ -628,11 +630,26 @@ mergeInto(LibraryManager.library, {
       p.textBaseline = 'middle';
       p.fillStyle = colour;
       p.fillText(gl.text, pw / 2, ph / 2);
-      pic = gl.zoomed = {canvas: c, px: px, colour: colour, w: pw, h: ph};
+      // Where the glyph's ink is centred in the picture: a turned icon turns about it, so a record
+      // spins in place instead of wobbling about the middle of its line.
+      var m = p.measureText(gl.text);
+      var dx = ((m.actualBoundingBoxRight || 0) - (m.actualBoundingBoxLeft || 0)) / 2;
+      var dy = ((m.actualBoundingBoxDescent || 0) - (m.actualBoundingBoxAscent || 0)) / 2;
+      pic = gl.zoomed = {canvas: c, px: px, colour: colour, w: pw, h: ph, dx: dx, dy: dy};
     }
     var ctx = SC.ctx, dw = pic.w * zoom, dh = pic.h * zoom;
     ctx.globalAlpha = a;
-    ctx.drawImage(pic.canvas, 0, 0, pic.w, pic.h, x + w / 2 - dw / 2, y + h / 2 - dh / 2, dw, dh);
+    if (!angle) {
+      ctx.drawImage(pic.canvas, 0, 0, pic.w, pic.h, x + w / 2 - dw / 2, y + h / 2 - dh / 2, dw, dh);
+      return;
+    }
+    // The canvas's y runs down: an anticlockwise turn is a negative angle here.
+    ctx.save();
+    ctx.translate(x + w / 2 + pic.dx * zoom, y + h / 2 + pic.dy * zoom);
+    ctx.rotate(-angle * Math.PI / 180);
+    ctx.drawImage(pic.canvas, 0, 0, pic.w, pic.h, -dw / 2 - pic.dx * zoom, -dh / 2 - pic.dy * zoom, dw, dh);
+    ctx.restore();
+    SC.lastFont = '';
   },
   $SC_iconPx: function(gl, w, h) { return Math.max(1, Math.floor(Math.min(h * 0.86, w / gl.ratio))); },
   // The first screen's pictures made ahead of its drawing (CanvasRenderer::Prepare), each made

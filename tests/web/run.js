@@ -242,6 +242,64 @@ test('a still screen rests at 15 frames a second and any input wakes it at once'
   }
 });
 
+// The HUD with nothing moving but the stream control's pulse and the spinning record: once nobody
+// has touched the phone for a moment the game draws them about 30 times a second rather than at
+// every animation frame, draws nothing outside them (and the clock), and a touch brings every
+// animation frame back at once.
+test('the HUD\'s pulse and record alone run 30 frames a second and draw only where they are', async (g, url) => {
+  await g.open(url);
+  await g.answerConsent();
+  await g.tap('NewGameButton');
+  await g.tap('ChannelNameInput');
+  await g.page.keyboard.type('Pulse');
+  await g.tap('StartGameButton');
+  await g.shows('ChannelNameLabel', 'Pulse');
+  await g.page.waitForTimeout(1500);
+  // Where each may draw, in canvas pixels from the top left: the pulse at its largest, the record's
+  // turning circle, the clock's box; a few pixels more for the smoothing of edges.
+  const height = await g.page.evaluate(() => Module.canvas.height);
+  const boxes = [];
+  for (const [target, grow] of [['StreamButton', 1.25], ['RoomRecord', Math.SQRT2 * 1.1], ['ClockLabel', 1.2]]) {
+    const [x, y, w, h] = (await g.get(target)).rect;
+    const cx = x + w / 2, cy = height - (y + h / 2), hw = (w * grow) / 2 + 8, hh = (h * grow) / 2 + 8;
+    boxes.push({target, x0: cx - hw, y0: cy - hh, x1: cx + hw, y1: cy + hh});
+  }
+  const second = await g.page.evaluate(() => new Promise((done) => {
+    // A region drawn again starts from the identity transform and clips to its rectangle.
+    const ctx = Module.canvas.getContext('2d'), regions = [];
+    const setTransform = ctx.setTransform.bind(ctx), rect = ctx.rect.bind(ctx);
+    let next = false;
+    ctx.setTransform = (...a) => { next = true; return setTransform(...a); };
+    ctx.rect = (...a) => { if (next) regions.push(a); next = false; return rect(...a); };
+    const f0 = Module._sc_frames_run(), t0 = performance.now();
+    let offered = 0;
+    const count = () => {
+      offered++;
+      if (performance.now() - t0 < 1000) return requestAnimationFrame(count);
+      ctx.setTransform = setTransform;
+      ctx.rect = rect;
+      done({ran: Module._sc_frames_run() - f0, offered, regions});
+    };
+    requestAnimationFrame(count);
+  }));
+  assert.ok(second.ran >= 10 && second.ran <= 40, `the game ran ${second.ran} frames in a second of the pulse`);
+  assert.ok(second.regions.length >= second.ran / 2, `${second.regions.length} regions drawn in ${second.ran} frames`);
+  for (const [x, y, w, h] of second.regions) {
+    const inside = boxes.some((b) => x >= b.x0 && y >= b.y0 && x + w <= b.x1 && y + h <= b.y1);
+    assert.ok(inside, `a region drawn at ${[x, y, w, h].map(Math.round)} is outside the pulse, the record and ` +
+                      `the clock: ${JSON.stringify(boxes.map((b) => [b.target, b.x0, b.y0, b.x1, b.y1].map((v) => v.toFixed ? Math.round(v) : v)))}`);
+  }
+  // A key: the next frame within two animation frames, and the full rate from then on.
+  const woke = await g.page.evaluate(() => new Promise((done) => {
+    const f0 = Module._sc_frames_run();
+    window.dispatchEvent(new KeyboardEvent('keyup', {key: 'Shift'}));
+    let n = 0;
+    const next = () => (++n < 2 ? requestAnimationFrame(next) : done(Module._sc_frames_run() - f0));
+    requestAnimationFrame(next);
+  }));
+  assert.ok(woke >= 1, 'no frame ran in the two animation frames after a key');
+});
+
 test('Spanish chosen in the menu survives a reload', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
