@@ -2,6 +2,10 @@
 // frame headless, and their picture drawn by the software renderer at the reference resolution.
 #include <benchmark/benchmark.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +13,8 @@
 
 #include "app/Registration.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "backends/sdl/DrawListRenderer.h"
+#include "backends/sdl/Fonts.h"
 #include "backends/sdl/SoftwareFrame.h"
 #include "bench/Allocations.h"
 #include "engine/Application.h"
@@ -20,6 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Damage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSettings.h"
 #include "game/MainMenuSettings.h"
@@ -34,7 +41,7 @@ struct GameScreen {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<UiSystem> ui;
 
-    explicit GameScreen(int scene) {
+    explicit GameScreen(int scene, int width = 1080, int height = 1920) {
         Log::SetStderr(false);
         RegisterAllTypes();
         TypeRegistry::ResetStatics();
@@ -45,7 +52,7 @@ struct GameScreen {
         GameSettings::Reset();
         KestovaLib::Scripts::Localization::LocalizationManager::ResetStatics();
         MainMenuSettings::ProfileName = "Alpha";
-        platform.SetScreenSize(1080, 1920);
+        platform.SetScreenSize(width, height);
         prefs = std::make_unique<PrefStore>();
         runtime = std::make_unique<Runtime>(platform, *prefs, SC_BENCH_ASSETS_DIR);
         ui = std::make_unique<UiSystem>(*runtime);
@@ -69,6 +76,14 @@ struct GameScreen {
         Button* b = o ? o->GetComponent<Button>() : nullptr;
         if (!b) throw std::runtime_error("no button " + std::string(name) + ": " + error);
         b->Click();
+    }
+    // From the first day's HUD to the next morning's, its card read: only the stream control
+    // pulses there (the first day's hint is gone).
+    void NextMorning() {
+        Tap("NextDayButton");
+        Frames(300);
+        Tap("MorningOkButton");
+        Frames(120);
     }
     // From the HUD into a live stream of the first game, a few seconds in.
     void GoLive() {
@@ -145,5 +160,67 @@ void BM_SoftwareRenderLiveStream(benchmark::State& state) {
     Draw(state, g, true);
 }
 BENCHMARK(BM_SoftwareRenderLiveStream)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+
+namespace {
+
+// The HUD of a later day as the window draws it without a GPU: each round is the game's frame,
+// the comparison of its list with the one on show (FrameDamage), and the drawing of what changed,
+// by SDL's software renderer, into pixels kept from the frame before (and the kept picture of what
+// lies under the pulse). Sending the pixels to the X server is left out. Only the pulsing stream
+// control changes, and the clock's minute once a second.
+void BM_DamagedHudFrame(benchmark::State& state) {
+    constexpr int w = 540, h = 960;  // the window's size
+    GameScreen g(1, w, h);
+    g.NextMorning();
+    if (TTF_Init() != 0) return state.SkipWithError("SDL_ttf does not start");
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = pixels ? SDL_CreateSoftwareRenderer(pixels) : nullptr;
+    if (!renderer) return state.SkipWithError("the software renderer does not start");
+    {
+        Sdl::Fonts fonts;
+        Sdl::DrawListRenderer draw(renderer, fonts);
+        FrameDamage shown;
+        using Clock = std::chrono::steady_clock;
+        Clock::duration comparing{}, drawing{};
+        long long region = 0;
+        std::int64_t drawn = 0, full = 0;
+        const auto frame = [&](bool timed) {
+            g.Frames(1);
+            const auto t0 = Clock::now();
+            shown.Compare(g.ui->LastDrawList(), w, h, draw);
+            const auto t1 = Clock::now();
+            if (shown.Changed()) draw.Render(g.ui->LastDrawList(), shown);
+            SDL_RenderFlush(renderer);
+            shown.Shown();
+            if (!timed) return;
+            comparing += t1 - t0;
+            drawing += Clock::now() - t1;
+            if (!shown.Changed()) return;
+            ++drawn;
+            full += shown.Full();
+            for (const PixelRect& r : shown.Rects()) region += r.Area();
+        };
+        for (int i = 0; i < 120; ++i) frame(false);  // warm: labels, glyphs, corners and layers made
+        const std::uint64_t labels = draw.LabelRenders(), glyphs = draw.GlyphRenders();
+        for (auto _ : state) frame(true);
+        const double n = static_cast<double>(state.iterations());
+        const auto us = [n](Clock::duration d) {
+            return std::chrono::duration<double, std::micro>(d).count() / n;
+        };
+        state.counters["compare_us"] = us(comparing);
+        state.counters["draw_us"] = us(drawing);
+        state.counters["drawn_share"] = static_cast<double>(drawn) / n;
+        state.counters["full_frames"] = static_cast<double>(full);
+        state.counters["label_renders"] = static_cast<double>(draw.LabelRenders() - labels) / n;
+        state.counters["glyph_renders"] = static_cast<double>(draw.GlyphRenders() - glyphs) / n;
+        state.counters["region_px"] = drawn ? static_cast<double>(region) / static_cast<double>(drawn) : 0;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(pixels);
+    TTF_Quit();
+}
+BENCHMARK(BM_DamagedHudFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -107,6 +107,10 @@ SDL_Surface* Shrink(SDL_Surface* src, int h) {
     return out;
 }
 
+// A label its own transforms scale (a pulsing button's) is kept as its picture at its canvas's
+// size and drawn scaled: set once, not again at every size the pulse passes through.
+float ZoomOf(const DrawCmd& c) { return c.zoom > 0 && std::fabs(c.zoom - 1) > 1e-4f ? c.zoom : 1.0f; }
+
 std::uint64_t HashText(std::string_view s, int height) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -278,11 +282,19 @@ PixelRect DrawListRenderer::BoundsOf(const DrawCmd& c, int height) {
     _outH = height;
     Label& l = LabelFor(c);
     if (!l.texture) return {};
+    const SDL_Rect at = LabelRect(c, l);
+    return {at.x - 1, at.y - 1, at.x + at.w + 1, at.y + at.h + 1};
+}
+
+SDL_Rect DrawListRenderer::LabelRect(const DrawCmd& c, const Label& l) const {
     int x0, y0, x1, y1;
     ToPixels(c.rect, x0, y0, x1, y1);
+    const float zoom = ZoomOf(c);
+    const int w = zoom != 1 ? static_cast<int>(std::lround(l.w * zoom)) : l.w;
+    const int h = zoom != 1 ? static_cast<int>(std::lround(l.h * zoom)) : l.h;
     int x = 0, y = 0;
-    TextLayout::Place(c.align, x1 - x0, y1 - y0, l.w, l.h, x, y);
-    return {x0 + x - 1, y0 + y - 1, x0 + x + l.w + 1, y0 + y + l.h + 1};
+    TextLayout::Place(c.align, x1 - x0, y1 - y0, w, h, x, y);
+    return {x0 + x, y0 + y, w, h};
 }
 
 void DrawListRenderer::ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
@@ -502,8 +514,11 @@ void DrawListRenderer::DrawIcon(const DrawCmd& c) {
 DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
-    const int boxW = static_cast<int>(std::lround(c.rect.w)), boxH = static_cast<int>(std::lround(c.rect.h));
-    const int px = TextLayout::PixelSize(c.fontSize);
+    // A zoomed label is kept at its canvas's size: its box and letters without the zoom.
+    const float zoom = ZoomOf(c);
+    const int boxW = static_cast<int>(std::lround(c.rect.w / zoom)),
+              boxH = static_cast<int>(std::lround(c.rect.h / zoom));
+    const int px = TextLayout::PixelSize(c.fontSize / zoom);
     // The label's own colour is baked in (emoji keep theirs); only its opacity is applied at draw.
     const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
                               static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
@@ -520,7 +535,13 @@ DrawListRenderer::Label& DrawListRenderer::LabelFor(const DrawCmd& c) {
     l.caretShown = c.caretShown;
     l.wrap = c.wrap;
     l.align = c.align;
-    RenderLabel(c, l);
+    if (zoom != 1) {
+        DrawCmd base = c;
+        base.rect.w /= zoom, base.rect.h /= zoom, base.fontSize /= zoom, base.zoom = 1;
+        RenderLabel(base, l);
+    } else {
+        RenderLabel(c, l);
+    }
     return l;
 }
 
@@ -562,6 +583,7 @@ void DrawListRenderer::RenderLabel(const DrawCmd& c, Label& into) {
     SDL_FreeSurface(out);
     if (!into.texture) return;
     SDL_SetTextureBlendMode(into.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(into.texture, SDL_ScaleModeLinear);  // smooth when drawn zoomed
     into.w = w;
     into.h = h;
 }
@@ -570,14 +592,9 @@ void DrawListRenderer::DrawText(const DrawCmd& c) {
     if (!c.runs || c.runCount == 0) return;
     Label& l = LabelFor(c);
     if (!l.texture) return;
-    int x0, y0, x1, y1;
-    ToPixels(c.rect, x0, y0, x1, y1);
-    int x = 0, y = 0;
-    TextLayout::Place(c.align, x1 - x0, y1 - y0, l.w, l.h, x, y);
-    x += x0, y += y0;
+    const SDL_Rect dst = LabelRect(c, l);
     if (c.clip) PushClip(c.rect);
     SDL_SetTextureAlphaMod(l.texture, Byte(c.color.a * c.alpha));
-    const SDL_Rect dst{x, y, l.w, l.h};
     SDL_RenderCopy(_renderer, l.texture, nullptr, &dst);
     if (c.clip) PopClip();
 }

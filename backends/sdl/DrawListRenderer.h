@@ -11,6 +11,7 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/TextLayout.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
@@ -81,6 +82,8 @@ private:
     void ToPixels(const Rect& r, int& x0, int& y0, int& x1, int& y1) const;
 
     Label& LabelFor(const DrawCmd& c);
+    // Where the label's picture goes on the output: placed in its box, scaled by its zoom.
+    SDL_Rect LabelRect(const DrawCmd& c, const Label& l) const;
     void RenderLabel(const DrawCmd& c, Label& into);
     Glyph& GlyphFor(std::string_view text, int height, bool forText);
     struct Corners {

@@ -116,7 +116,7 @@ std::uint8_t UiSystem::RolesOf(const Component& c) {
 
 void UiSystem::AddToPlan(GameObject& o, std::uint32_t parent) {
     const auto index = static_cast<std::uint32_t>(_plan.size());
-    Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, parent};
+    Node n{&o, RectTransform::Of(o), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, parent, 0};
     if (n.rt) {
         // The first live component of each role, as GetComponent finds it.
         for (const auto& owned : o.Components()) {
@@ -131,6 +131,9 @@ void UiSystem::AddToPlan(GameObject& o, std::uint32_t parent) {
             if ((roles & kScroll) && !n.scroll) n.scroll = static_cast<ScrollView*>(c);
             if ((roles & kMask) && !n.mask) n.mask = static_cast<RectMask*>(c);
         }
+        n.roles = static_cast<std::uint8_t>((n.group ? kGroup : 0) | (n.layout ? kLayout : 0) |
+                                            (n.selectable ? kSelectable : 0) | (n.scroll ? kScroll : 0) |
+                                            (n.mask ? kMask : 0));
     }
     _plan.push_back(n);
     // Hidden subtrees are kept too: a control's frame step may show one during the walk.
@@ -156,73 +159,71 @@ void UiSystem::Walk(bool draw) {
 void UiSystem::WalkCanvas(std::size_t canvas, const Rect& frame, float scale, bool draw) {
     const std::uint32_t first = _planStarts[canvas], last = _planStarts[canvas + 1];
     // The canvas itself covers its frame, placed by the walk; its children are laid out in it.
-    // Each node reads its parent's placing field by field from the list of this frame's.
+    // Each node starts from its parent's placing of this frame and changes what its parts change.
     const Placed screen{frame, frame, scale, 1, true, true};
+    constexpr std::uint32_t kNoClip = ~std::uint32_t{0};
     _clipEnds.clear();
+    std::uint32_t clipEnd = kNoClip;  // where the innermost clip open in the walk ends
     for (std::uint32_t i = first; i < last;) {
         const Node& n = _plan[i];
-        while (!_clipEnds.empty() && _clipEnds.back() <= i) {
+        while (clipEnd <= i) {
             if (draw) _draw.Add(DrawKind::PopClip);
             _clipEnds.pop_back();
+            clipEnd = _clipEnds.empty() ? kNoClip : _clipEnds.back();
         }
         if (!n.object->ActiveSelf()) {
             i = n.end;
             continue;
         }
-        const Placed& up = n.parent == kNoParent ? screen : _placed[n.parent];
         Placed& here = _placed[i];
-        Rect rect = up.rect;
-        Rect clip = up.clip;
-        float childScale = up.scale;
-        float alpha = up.alpha;
-        bool interactable = up.interactable, blocks = up.blocks;
-        bool clips = false;
-        if (RectTransform* rt = n.rt) {
-            if (CanvasGroup* g = n.group; g && g->Enabled()) {
-                if (g->ignoreParentGroups) alpha = 1, interactable = true, blocks = true;
-                alpha *= g->alpha;
-                interactable = interactable && g->interactable;
-                blocks = blocks && g->blocksRaycasts;
-            }
-            VerticalLayoutGroup* layout = n.layout && n.layout->Enabled() ? n.layout : nullptr;
-            if (layout) layout->FitHeight(*rt);
-            if (n.parent == kNoParent) {
-                rt->_rect = frame;
-                rt->_pixelScale = scale;
-                rt->_laidOut = true;
-            } else {
-                rect = rt->Layout(up.rect, up.scale);
-                childScale = rt->_pixelScale;
-            }
-            if (Selectable* s = n.selectable; s && s->Enabled()) s->UiRefresh(interactable);
-            if (Graphic* g = n.graphic; g && g->Enabled()) {
-                if (draw && alpha > 0) {
-                    const std::size_t at = _draw.Size();
-                    g->Draw(_draw, rect, childScale, alpha);
-                    // A pulsing control is its canvas's picture scaled: a backend may scale it so.
-                    if (childScale != scale) _draw.SetZoom(at, childScale / scale);
-                }
-                if (g->raycastTarget && blocks) _targets.push_back({g, rect, clip});
-            }
-            clips = (n.scroll && n.scroll->Enabled()) || (n.mask && n.mask->Enabled());
-            if (clips) {
-                clip = clip.Intersect(rect);
-                if (draw) _draw.Add(DrawKind::PushClip).rect = clip;
-            }
-            if (layout) layout->Arrange(*rt);
+        here = n.parent == kNoParent ? screen : _placed[n.parent];
+        RectTransform* rt = n.rt;
+        if (!rt) {  // a plain transform passes its parent's placing on
+            ++i;
+            continue;
         }
-        here.rect = rect;
-        here.clip = clip;
-        here.scale = childScale;
-        here.alpha = alpha;
-        here.interactable = interactable;
-        here.blocks = blocks;
-        if (clips) {
-            if (n.end > i + 1)
+        const std::uint8_t roles = n.roles;
+        if (roles & kGroup) {
+            if (CanvasGroup* g = n.group; g->Enabled()) {
+                if (g->ignoreParentGroups) here.alpha = 1, here.interactable = true, here.blocks = true;
+                here.alpha *= g->alpha;
+                here.interactable = here.interactable && g->interactable;
+                here.blocks = here.blocks && g->blocksRaycasts;
+            }
+        }
+        VerticalLayoutGroup* layout = (roles & kLayout) && n.layout->Enabled() ? n.layout : nullptr;
+        if (layout) layout->FitHeight(*rt);
+        if (n.parent == kNoParent) {
+            rt->_rect = frame;
+            rt->_pixelScale = scale;
+            rt->_laidOut = true;
+        } else {
+            here.rect = rt->Layout(here.rect, here.scale);
+            here.scale = rt->_pixelScale;
+        }
+        if (roles & kSelectable)
+            if (Selectable* s = n.selectable; s->Enabled()) s->UiRefresh(here.interactable);
+        if (Graphic* g = n.graphic; g && g->Enabled()) {
+            if (draw && here.alpha > 0) {
+                const std::size_t at = _draw.Size();
+                g->Draw(_draw, here.rect, here.scale, here.alpha);
+                // A pulsing control is its canvas's picture scaled: a backend may scale it so.
+                if (here.scale != scale) _draw.SetZoom(at, here.scale / scale);
+            }
+            if (g->raycastTarget && here.blocks) _targets.push_back({g, here.rect, here.clip});
+        }
+        if ((roles & (kScroll | kMask)) &&
+            ((n.scroll && n.scroll->Enabled()) || (n.mask && n.mask->Enabled()))) {
+            here.clip = here.clip.Intersect(here.rect);
+            if (draw) _draw.Add(DrawKind::PushClip).rect = here.clip;
+            if (n.end > i + 1) {
                 _clipEnds.push_back(n.end);
-            else if (draw)
+                clipEnd = n.end;
+            } else if (draw) {
                 _draw.Add(DrawKind::PopClip);
+            }
         }
+        if (layout) layout->Arrange(*rt);
         ++i;
     }
     for (; !_clipEnds.empty(); _clipEnds.pop_back())

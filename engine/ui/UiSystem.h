@@ -72,6 +72,7 @@ private:
         RectMask* mask;
         std::uint32_t end;     // one past its last descendant
         std::uint32_t parent;  // its parent's place, or kNoParent for a canvas
+        std::uint8_t roles;    // which of the parts above it has (kGroup and on): most have none
     };
     static constexpr std::uint32_t kNoParent = ~std::uint32_t{0};
     // Where the walk put a node this frame: what its children are laid out in.
