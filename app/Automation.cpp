@@ -517,10 +517,13 @@ Json Automation::Ops::App(Automation& a, const Json& r) {
 // What the frame draws, in order, as a backend receives it: fills with their colours and the
 // labels with their inks and sizes, so a script can tell how each label stands out from what
 // lies under it, and how large it is on the screen.
+// It only looks: the frame's own list and what the next frame reuses stay as they were.
 Json Automation::Ops::Draw(Automation& a, const Json&) {
     auto rgba = [](const Engine::Color& c) { return Json::array({c.r, c.g, c.b, c.a}); };
     Json cmds = Json::array();
-    for (const Engine::DrawCmd& d : a._ui.BuildDrawList().Commands()) {
+    Engine::DrawList drawn;
+    a._ui.ListDrawing(drawn);
+    for (const Engine::DrawCmd& d : drawn.Commands()) {
         Json c = {{"rect", Json::array({d.rect.x, d.rect.y, d.rect.w, d.rect.h})}, {"alpha", d.alpha}};
         switch (d.kind) {
             case Engine::DrawKind::Rect:

@@ -195,6 +195,8 @@ void Frame() {
         Stop(e.what());
         return;
     }
+    // A screen being made ready over a few frames keeps every frame coming until it is drawn.
+    if (g_game->platform.Preparing()) g_pace.Wake(start / 1000.0);
     Ran(start, regions);
     FollowKeyboard();
     // The first frame is on the canvas: the loading screen goes (the start shows a held one itself).
@@ -210,11 +212,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sc_automation(const char* line) {
     if (!g_game) return R"({"ok":false,"error":"the game has not started"})";
     if (g_game->released) return R"({"ok":false,"error":"the game is open in another tab"})";
-    // Requests that only look (get, find, tree, log, prefs, statics) leave the game running on
-    // its own; the first one that runs frames or moves the hands takes the game over for good.
+    // Requests that only look (get, find, tree, log, prefs, statics, draw) leave the game running
+    // on its own; the first one that runs frames or moves the hands takes the game over for good.
     const nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
     if (request.is_object() && request.contains("op") && request["op"].is_string()) {
-        static const std::set<std::string> kLooks = {"get", "find", "tree", "log", "prefs", "statics"};
+        static const std::set<std::string> kLooks = {"get",   "find",    "tree", "log",
+                                                     "prefs", "statics", "draw"};
         if (!kLooks.count(request["op"].get<std::string>())) g_game->platform.Drive();
     }
     try {

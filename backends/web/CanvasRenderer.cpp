@@ -123,21 +123,32 @@ int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
         std::lround(sc_text_width(static_cast<int>(face), px, text.data(), static_cast<int>(text.size()))));
 }
 
+CanvasRenderer::LabelKey CanvasRenderer::KeyOf(const DrawCmd& c) {
+    const float zoom = ZoomOf(c);
+    LabelKey k;
+    k.version = c.version;
+    k.boxW = static_cast<int>(std::lround(c.rect.w / zoom));
+    k.boxH = static_cast<int>(std::lround(c.rect.h / zoom));
+    k.px = TextLayout::PixelSize(c.fontSize / zoom);
+    k.rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
+            static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
+    k.caret = c.caret;
+    k.caretShown = c.caretShown;
+    k.wrap = c.wrap;
+    k.clip = c.clip;
+    k.align = c.align;
+    return k;
+}
+
 CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const float zoom = ZoomOf(c);
-    const int boxW = static_cast<int>(std::lround(c.rect.w / zoom)),
-              boxH = static_cast<int>(std::lround(c.rect.h / zoom));
-    const int px = TextLayout::PixelSize(c.fontSize / zoom);
-    const std::uint32_t rgb = static_cast<std::uint32_t>(Byte(c.color.r)) << 16 |
-                              static_cast<std::uint32_t>(Byte(c.color.g)) << 8 | Byte(c.color.b);
-    if (l.version == c.version && l.boxW == boxW && l.boxH == boxH && l.px == px && l.rgb == rgb &&
-        l.caret == c.caret && l.caretShown == c.caretShown && l.wrap == c.wrap && l.clip == c.clip &&
-        l.align == c.align)
-        return l;
-    l.version = c.version, l.boxW = boxW, l.boxH = boxH, l.px = px, l.rgb = rgb, l.caret = c.caret,
-    l.caretShown = c.caretShown, l.wrap = c.wrap, l.clip = c.clip, l.align = c.align;
+    const LabelKey key = KeyOf(c);
+    if (l.key == key) return l;
+    l.key = key;
+    l.pictured = false;
+    const int px = key.px;
     ++_layouts;
     if (zoom != 1) {
         DrawCmd base = c;
@@ -170,12 +181,12 @@ PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
     if (zoom != 1)
         PlaceZoomed(c, l.w, l.h, zoom, ox, oy);
     else
-        TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
+        TextLayout::Place(c.align, l.key.boxW, l.key.boxH, l.w, l.h, ox, oy);
     const float x = std::round(c.rect.x) + static_cast<float>(ox),
                 y = std::round(Top(c.rect, height)) + static_cast<float>(oy);
     // The browser's glyphs may stand a little out of their measured box.
     const float pad =
-        zoom != 1 ? (static_cast<float>(l.px) / 4 + 2) * zoom + 1 : static_cast<float>(l.px) / 4 + 2;
+        zoom != 1 ? (static_cast<float>(l.key.px) / 4 + 2) * zoom + 1 : static_cast<float>(l.key.px) / 4 + 2;
     const float w = static_cast<float>(l.w) * zoom, h = static_cast<float>(l.h) * zoom;
     return ToPixelRect({x - pad, static_cast<float>(height) - (y + h + pad), w + 2 * pad, h + 2 * pad},
                        height, 1);
@@ -183,21 +194,22 @@ PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
 
 void CanvasRenderer::DrawText(const DrawCmd& c, int height) {
     if (c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) return;
-    const Label& l = LabelFor(c);
+    Label& l = LabelFor(c);
     if (l.w <= 0) return;
     const float zoom = ZoomOf(c);
     int ox = 0, oy = 0;
     if (zoom != 1)
         PlaceZoomed(c, l.w, l.h, zoom, ox, oy);
     else
-        TextLayout::Place(c.align, l.boxW, l.boxH, l.w, l.h, ox, oy);
+        TextLayout::Place(c.align, l.key.boxW, l.key.boxH, l.w, l.h, ox, oy);
     const float top = Top(c.rect, height);
     sc_label_draw(static_cast<double>(c.cacheId), std::round(c.rect.x) + static_cast<float>(ox),
                   std::round(top) + static_cast<float>(oy), c.rect.x, top, c.rect.w, c.rect.h,
                   std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), c.clip, zoom);
+    l.pictured = true;
 }
 
-int CanvasRenderer::GlyphFor(const DrawCmd& c) {
+CanvasRenderer::Glyph& CanvasRenderer::GlyphFor(const DrawCmd& c) {
     const std::uint64_t h = Hash(c.glyph);
     auto it = _glyphs.find(h);
     if (it == _glyphs.end() || it->second.text != c.glyph) {
@@ -206,30 +218,66 @@ int CanvasRenderer::GlyphFor(const DrawCmd& c) {
         sc_glyph_define(id, c.glyph.data(), static_cast<int>(c.glyph.size()));
     }
     it->second.lastUsed = _frame;
-    return it->second.id;
+    return it->second;
 }
 
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
     if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
-    sc_icon(GlyphFor(c), c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
+    Glyph& g = GlyphFor(c);
+    g.readyW = c.rect.w / ZoomOf(c), g.readyH = c.rect.h / ZoomOf(c);
+    sc_icon(g.id, c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
             std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), ZoomOf(c), c.angle);
 }
 
 std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {
     const auto& cmds = list.Commands();
     std::size_t i = from;
-    // One item at least, so that every call moves on however slow the phone.
-    do {
-        if (i >= cmds.size()) break;
+    // What is ready already costs no time; of the rest, one item at least, so that every call
+    // moves on however slow the phone.
+    while (i < cmds.size()) {
         const DrawCmd& c = cmds[i++];
-        if (c.rect.w <= 0 || c.rect.h <= 0) continue;
-        const bool shows = c.color.a * c.alpha > 0;
-        if (c.kind == DrawKind::Text && c.runCount > 0 && LabelFor(c).w > 0 && shows)
-            sc_label_prepare(static_cast<double>(c.cacheId));
-        if (c.kind == DrawKind::Icon && !c.glyph.empty() && shows)
-            sc_icon_prepare(GlyphFor(c), c.rect.w, c.rect.h);
-    } while (emscripten_get_now() < untilMs);
+        if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a * c.alpha <= 0) continue;
+        if (c.kind == DrawKind::Text && c.runCount > 0) {
+            const std::uint64_t before = _layouts;
+            Label& l = LabelFor(c);
+            if (l.w > 0 && !l.pictured) {
+                sc_label_prepare(static_cast<double>(c.cacheId));
+                l.pictured = true;
+            } else if (_layouts == before) {
+                continue;
+            }
+        } else if (c.kind == DrawKind::Icon && !c.glyph.empty()) {
+            // A scaled icon is drawn as its picture at its canvas's size: that is the size to set.
+            const float zoom = ZoomOf(c), w = c.rect.w / zoom, h = c.rect.h / zoom;
+            Glyph& g = GlyphFor(c);
+            if (g.readyW == w && g.readyH == h) continue;
+            sc_icon_prepare(g.id, w, h);
+            g.readyW = w, g.readyH = h;
+        } else {
+            continue;
+        }
+        if (emscripten_get_now() >= untilMs) break;
+    }
     return i;
+}
+
+bool CanvasRenderer::BringsMuchText(const DrawList& list) const {
+    // A frame lays out a few changed figures in passing (the audience, the money, the clock); a
+    // card, an ad or a page coming up brings labels never drawn before, more than a slow phone
+    // sets in one go.
+    constexpr int kNewLabels = 3;
+    constexpr std::size_t kMuchText = 160;  // bytes of new or changed text
+    int fresh = 0;
+    std::size_t bytes = 0;
+    for (const DrawCmd& c : list.Commands()) {
+        if (c.kind != DrawKind::Text || c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) continue;
+        const auto it = _labels.find(c.cacheId);
+        if (it != _labels.end() && it->second.key == KeyOf(c)) continue;
+        if (it == _labels.end()) ++fresh;
+        for (std::uint32_t r = 0; r < c.runCount; ++r) bytes += c.runs[r].text.size();
+        if (fresh >= kNewLabels || bytes >= kMuchText) return true;
+    }
+    return false;
 }
 
 void CanvasRenderer::Sweep() {

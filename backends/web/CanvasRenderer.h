@@ -32,6 +32,9 @@ public:
     // once it is through). The first screen's measuring is spread over several of the page's
     // tasks this way, and its drawing then finds every label ready.
     std::size_t Prepare(const DrawList& list, std::size_t from, double untilMs);
+    // Whether the list brings more new text than a frame lays out in passing (a form, an ad or a
+    // page coming up): such a screen is prepared over a few frames before it is drawn.
+    bool BringsMuchText(const DrawList& list) const;
 
     std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
     // The share of the canvas the last frame drew again (0 when it changed nothing, 1 when whole).
@@ -40,25 +43,33 @@ public:
     std::uint64_t LabelLayouts() const { return _layouts; }  // how many times a label was laid out
 
 private:
-    struct Label {
+    // What a label's layout is made from: the same key, the same layout.
+    struct LabelKey {
         std::uint64_t version = 0;
         int boxW = -1, boxH = -1, px = 0;
         std::uint32_t rgb = 0;
         int caret = -2;
         bool caretShown = true, wrap = false, clip = false;
         TextAlign align = TextAlign::MiddleCenter;
-        int w = 0, h = 0;  // laid out, in pixels
+        bool operator==(const LabelKey&) const = default;
+    };
+    struct Label {
+        LabelKey key;
+        int w = 0, h = 0;       // laid out, in pixels
+        bool pictured = false;  // its picture is made (drawn or prepared) since it was laid out
         std::int64_t lastUsed = 0;
     };
     struct Glyph {
         std::string text;
         int id;
         std::int64_t lastUsed;
+        float readyW = -1, readyH = -1;  // the size it was last set at, on screen or ahead
     };
+    static LabelKey KeyOf(const DrawCmd& c);
     Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
     void DrawIcon(const DrawCmd& c, int height);
-    int GlyphFor(const DrawCmd& c);  // the icon's id in the canvas script, defined there once
+    Glyph& GlyphFor(const DrawCmd& c);  // the icon, defined in the canvas script once
     void Sweep();
 
     FrameDamage _damage;

@@ -74,6 +74,7 @@ void WebPlatform::OpenURL(const std::string& url) {
 }
 
 void WebPlatform::PumpInput() {
+    _frameStartMs = sc_now_ms();
     // The screen stands as the game's rotation rules say.
     const auto device = static_cast<DeviceOrientation>(sc_device_orientation());
     const bool landscape = Screen::StandsLandscape(device, _landscape);
@@ -112,6 +113,21 @@ void WebPlatform::Present(const DrawList* list) {
     }
     _hold = false;
     _held = nullptr;
+    if (list && !_driven && !ReadyToShow(*list)) return;
+    Show(list);
+}
+
+bool WebPlatform::ReadyToShow(const DrawList& list) {
+    if (_waitingSince < 0 && !_renderer.BringsMuchText(list)) return true;
+    const double now = sc_now_ms();
+    if (_waitingSince < 0) _waitingSince = now;
+    const bool ready = _renderer.Prepare(list, 0, _frameStartMs + kFrameShareMs) >= list.Size();
+    if (!ready && now - _waitingSince < kMostWaitMs) return false;
+    _waitingSince = -1;
+    return true;
+}
+
+void WebPlatform::Show(const DrawList* list) {
     int w = 0, h = 0;
     sc_layout(_landscape, static_cast<int>(_device), &w, &h);
     static const DrawList empty;
@@ -127,7 +143,8 @@ std::size_t WebPlatform::HeldSize() const { return _held ? _held->Size() : 0; }
 void WebPlatform::ShowHeld() {
     if (!_hold) return;
     _hold = false;
-    Present(_held);
+    Show(_held);  // made ready step by step already
+    _held = nullptr;
 }
 
 void WebPlatform::PresentWhole(const DrawList& list) {

@@ -50,8 +50,24 @@ public:
     std::size_t HeldSize() const;
     void ShowHeld();
 
+    // A frame that brings a new screen's worth of text (the consent form, a banner, a page) is
+    // not drawn at once: each frame lays out and sets ahead what fits in its share of time, and
+    // the frame that finds all of it ready draws it, a few frames later. A slow phone then never
+    // holds the page for one long frame. True while such a screen waits: the frames keep coming.
+    bool Preparing() const { return _waitingSince >= 0 && !_driven; }
+
 private:
+    // A frame's time for its own work and for making a coming screen ready, in milliseconds;
+    // and how long a screen may wait at most (one that changes faster than it can be made
+    // ready is then drawn as it stands).
+    static constexpr double kFrameShareMs = 6.0;
+    static constexpr double kMostWaitMs = 250.0;
+    bool ReadyToShow(const DrawList& list);
+    void Show(const DrawList* list);
+
     CanvasRenderer _renderer;
+    double _frameStartMs = 0;
+    double _waitingSince = -1;
     bool _hold = false;
     const DrawList* _held = nullptr;
     bool _driven = false;

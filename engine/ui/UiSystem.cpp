@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -67,6 +68,15 @@ const DrawList& UiSystem::BuildDrawList() {
     _drawnWidth = Screen::Width();
     _drawnHeight = Screen::Height();
     return _draw;
+}
+
+void UiSystem::ListDrawing(DrawList& out) {
+    // The walk fills the frame's own list and targets: it is handed the look's for the while.
+    std::swap(_draw, out);
+    _targets.swap(_lookTargets);
+    Walk(true);
+    _targets.swap(_lookTargets);
+    std::swap(_draw, out);
 }
 
 void UiSystem::CollectCanvases() {

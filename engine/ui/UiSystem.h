@@ -44,6 +44,10 @@ public:
     // Lays out and builds the frame's draw list.
     const DrawList& BuildDrawList();
     const DrawList& LastDrawList() const { return _draw; }
+    // Lays out and lists the current screen's drawing into `out`, as the end of a frame would,
+    // for a look from outside the frames (the automation): the frame's own list, its tap targets
+    // and the layout the next input step may reuse stay as the last frame left them.
+    void ListDrawing(DrawList& out);
 
     // The topmost visible graphic that takes taps at `p` (screen pixels), or null.
     Graphic* Raycast(Vector2 p) const;
@@ -100,6 +104,7 @@ private:
     EventSystem _events;
     DrawList _draw;
     std::vector<Target> _targets;
+    std::vector<Target> _lookTargets;  // the targets of a look's walk, kept apart from the frame's
     std::vector<Canvas*> _canvases;
     // The walk's plan: every canvas's tree in order, and where each canvas's part begins.
     std::vector<Node> _plan;

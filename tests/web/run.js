@@ -366,6 +366,24 @@ test('the page\'s automation answers as the desktop protocol: a new game, a day 
   assert.equal((await g.statics())['Main.Difficult'], 2);
 });
 
+// A script that only looks leaves the game to itself: its frames go on in real time, whatever it
+// asked, and the game's clock is still the page's.
+test('the automation\'s looks, what a frame draws among them, leave the game running by itself', async (g, url) => {
+  await g.open(url);
+  const looks = [{op: 'get', target: 'NewGameButton'}, {op: 'find', text: 'Streamer Career'}, {op: 'tree'},
+                 {op: 'log'}, {op: 'prefs'}, {op: 'statics'}, {op: 'draw'}];
+  for (const look of looks) {
+    const answer = await g.ask(look);
+    assert.equal(answer.ok, true, `${look.op}: ${JSON.stringify(answer).slice(0, 200)}`);
+    if (look.op === 'draw') assert.ok(answer.commands.some((c) => c.kind === 'text'), 'draw lists the menu\'s labels');
+    const ran = await g.page.evaluate(() => Module._sc_frames_run());
+    await g.until(`a frame of its own after ${look.op}`,
+                  async () => (await g.page.evaluate(() => Module._sc_frames_run())) > ran, 5);
+  }
+  const log = await g.page.evaluate(() => window.streamerCareer.log);
+  assert.ok(!log.some((l) => /automation drives the game/.test(l)), 'a look took the game over');
+});
+
 // The canvas keeps its pixels and only what changed is drawn again: at every step of a played day
 // the canvas is exactly the frame drawn whole, and a frame that changed nothing calls no canvas.
 test('the page draws only what changed, and that is the frame drawn whole', async (g, url) => {
@@ -876,7 +894,17 @@ test('the page answers __tcfapi with the player\'s consent: ping, getTCData and 
   const call = (command, param) => g.page.evaluate(([c, p]) => new Promise((resolve) => {
     window.__tcfapi(c, 2, (data, success) => resolve({data, success}), p);
   }), [command, param]);
+  // The framework's script comes once the game is going; a call made before it waits for it.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const script = /\/tcf\.[0-9a-f]{10}\.js$/;
+  await g.page.route(script, async (route) => { await held; await route.continue(); });
   await g.open(url);
+  const early = g.page.evaluate(() => new Promise((resolve) => window.__tcfapi('ping', 2, resolve)));
+  await g.page.waitForTimeout(100);
+  release();
+  assert.equal((await early).cmpLoaded, true);
+  await g.page.unroute(script);
   const ping = (await call('ping')).data;
   assert.equal(ping.cmpLoaded, true);
   assert.equal(ping.apiVersion, '2');

@@ -5,6 +5,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "engine/Log.h"
+#include "engine/ui/EmptyGraphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -90,6 +91,33 @@ TEST(DrawList, ALabelRerendersOnlyWhenItsTextChanges) {
     EXPECT_NE(second, first);
     label.color = {1, 0, 0, 1};  // a tint is the backend's to apply: no new render
     EXPECT_EQ(version(), second);
+}
+
+// A look at what the screen draws (the automation's) lists it afresh in a list of its own: the
+// frame's list, which the page draws again whole for its checks, and the tap targets the next
+// input step reuses stay as that frame left them.
+TEST(DrawList, ALookAtTheDrawingLeavesTheFramesListAndTapTargets) {
+    UiWorld world(R"({"name":"Money","rect":{"size":[300,80],"position":[0,600]},"components":[
+                         {"type":"Text","text":"$10","raycastTarget":false}]},
+                     {"name":"Hit","rect":{"size":[100,100]},"components":[{"type":"EmptyGraphic"}]})");
+    world.RunFrames(1);
+    const std::uint64_t shown = world.Ui().LastDrawList().Commands().at(0).version;
+    Graphic* hit = world.Ui().Raycast({540, 960});
+    ASSERT_NE(hit, nullptr);
+
+    world.Get<Text>("Money").SetText("$11");
+    world.Get<RectTransform>("Hit").anchoredPosition = {300, 0};
+    DrawList looked;
+    world.Ui().ListDrawing(looked);
+    ASSERT_EQ(looked.Size(), 1u);  // the moved target draws nothing
+    EXPECT_EQ(Joined(looked.Commands()[0]), "$11");
+    EXPECT_NE(looked.Commands()[0].version, shown);
+    EXPECT_EQ(world.Ui().LastDrawList().Commands().at(0).version, shown);
+    EXPECT_EQ(world.Ui().Raycast({540, 960}), hit);
+
+    world.RunFrames(1);  // the next frame lays the moved target out and draws the new text
+    EXPECT_EQ(world.Ui().Raycast({540, 960}), nullptr);
+    EXPECT_EQ(world.Ui().LastDrawList().Commands().at(0).version, looked.Commands()[0].version);
 }
 
 TEST(DrawList, StyledTextReadsAuthoredMarkupButShowsPlayersTextLiterally) {
