@@ -36,6 +36,12 @@ module.exports = (test) => {
 test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays at its end, tracked in order', async (g, url) => {
   const server = await startAdServer();
   try {
+    // The trackers in the order the page sends them. Those of one frame are separate requests, so
+    // the ad server may take them in any order; on busy cores a late frame may send three at once.
+    const sent = [];
+    g.page.on('request', (r) => {
+      if (r.url().startsWith(`${server.url}/track/`)) sent.push(new URL(r.url()).pathname.slice(7));
+    });
     await g.open(`${url}?automation`);  // no frame, so no simulated ad, before the format goes to VAST
     const {ok, until, money, toRewardedAd} = driver(g);
     const video = () => g.page.evaluate(() => {
@@ -84,11 +90,9 @@ test('a rewarded ad from a VAST server plays in a <video> over the canvas, pays 
     const expected = ['impression', 'creativeView', 'start', 'unmute', 'firstQuartile', 'midpoint', 'thirdQuartile',
                       'complete'];
     await g.until('every tracker', async () => server.hits().length >= expected.length, 5);
-    // The first three go out in one frame as separate requests, so the server may take them in
-    // any order; every later one waits on the clip.
-    const hits = server.hits();
-    assert.deepEqual([...hits.slice(0, 3)].sort(), [...expected.slice(0, 3)].sort());
-    assert.deepEqual(hits.slice(3), expected.slice(3));
+    // Each reached the ad server once, and the page sent them in playing order.
+    assert.deepEqual([...server.hits()].sort(), [...expected].sort());
+    assert.deepEqual(sent, expected);
     // The tag's macros are filled in the page too.
     for (const r of server.requests.filter((q) => q.startsWith('/vast/'))) assert.match(r, /\?cb=\d{8}(&|$)/);
   } finally {
