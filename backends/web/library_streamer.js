@@ -24,10 +24,22 @@ mergeInto(LibraryManager.library, {
       });
     },
     syncing: false,
+    again: false,
+    // Asked while a write-back runs, it writes once more after it: that write may have read the
+    // folder before the change, and the page may close before the next round comes.
     flushPersist: function() {
-      if (SC.syncing) return;
+      if (SC.syncing) {
+        SC.again = true;
+        return;
+      }
       SC.syncing = true;
-      FS.syncfs(false, function() { SC.syncing = false; });
+      FS.syncfs(false, function() {
+        SC.syncing = false;
+        if (SC.again) {
+          SC.again = false;
+          SC.flushPersist();
+        }
+      });
     },
     ready: false,
     canvas: null,
@@ -294,6 +306,10 @@ mergeInto(LibraryManager.library, {
     if (region.textContent === text) region.textContent = '';
     region.textContent = text;
   },
+  // The consent answer changed: written back now, not at the next round, so a player who closes
+  // the page right after answering is not asked again.
+  sc_keep_persist__deps: ['$SC'],
+  sc_keep_persist: function() { SC.flushPersist(); },
   sc_now_ms: function() { return performance.now(); },
   sc_utc_ms: function() { return Date.now(); },
   // The player's time zone, minutes east of UTC (the page's own offset counts westwards).
