@@ -4,6 +4,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+// The page writes its kept folder (the consent answer's file) back to the browser's storage now.
+extern "C" void sc_keep_persist();
 #endif
 #include "engine/Input.h"
 #include "sdk/ads/SimulatedServices.h"
@@ -97,5 +99,7 @@ void AdServices::HandOnPrivacy() {
            (window.streamerCareerConsentChanged && window.streamerCareerConsentChanged()), tcString.c_str(),
            gdprApplies ? 1 : 0, choice);
 #pragma clang diagnostic pop
+    // A changed answer has just been written to its file.
+    sc_keep_persist();
 #endif
 }

@@ -204,7 +204,10 @@ void BM_DamagedHudFrame(benchmark::State& state) {
         };
         for (int i = 0; i < 120; ++i) frame(false);  // warm: labels, glyphs, corners and layers made
         const std::uint64_t labels = draw.LabelRenders(), glyphs = draw.GlyphRenders();
+        const long allocations = Bench::Allocations();
         for (auto _ : state) frame(true);
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(Bench::Allocations() - allocations), benchmark::Counter::kAvgIterations);
         const double n = static_cast<double>(state.iterations());
         const auto us = [n](Clock::duration d) {
             return std::chrono::duration<double, std::micro>(d).count() / n;

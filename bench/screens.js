@@ -33,7 +33,8 @@ const SCREENS = [
   {name: 'live stream', goal: 30, pageMs: 5, moves: 'the game, the audience, the chat', most: 12,
    to: [['tap', 'StartStreamButton'], ['wait', 1]]},
   {name: 'stream result', goal: 8, moves: 'the audience figure', to: [['wait', 'EndGameDisplay'], ['wait', 1]]},
-  {name: 'morning card', to: [['tap', 'CloseStreamButton'], ['wait', 1.5], ['tap', 'NextDayButton'], ['wait', 4]]},
+  // The page lays the card out shorter than the window does: the pulsing control shows below it.
+  {name: 'morning card', pageMoves: 'the pulse below the card', to: [['tap', 'CloseStreamButton'], ['wait', 1.5], ['tap', 'NextDayButton'], ['wait', 4]]},
   {name: 'HUD on a later day', goal: 8, pageGoal: 5, moves: 'the pulse', to: [['tap', 'MorningOkButton'], ['wait', 2]]},
   {name: 'sideways HUD', goal: 8, moves: 'the pulse', to: [['turn'], ['wait', 3]]},
 ];
@@ -252,7 +253,7 @@ const fmt = (v, d = 1) => (v === undefined ? '—' : v.toFixed(d));
     });
     // A screen on which nothing moves draws nothing: its canvas calls a second.
     SCREENS.forEach((s, i) => {
-      if (!s.moves && i > 0) verdict.push(`${s.name}: ${fmt(mine[i].calls, 0)} canvas calls a second (0 when nothing changed)`);
+      if (!s.moves && !s.pageMoves && i > 0) verdict.push(`${s.name}: ${fmt(mine[i].calls, 0)} canvas calls a second (0 when nothing changed)`);
     });
     console.log(`Page goals (${name}):\n${verdict.map((v) => '- ' + v).join('\n')}\n`);
   }

@@ -39,6 +39,11 @@ measure() {  # file frames command...
 run() {  # who frames
     if [ "$1" = mine ]; then measure "$results/mine-$2" "$2" "${mine[@]}"; else measure "$results/peer-$2" "$2" "${peer[@]}"; fi
 }
+# The game's own HUD frame, headless (`BM_MainGameFrame`, microseconds), in the same rounds.
+game_frame() {
+    build/release/bench/sc_bench --benchmark_filter='^BM_MainGameFrame$' --benchmark_min_time=0.5 \
+        --benchmark_format=csv 2>/dev/null | awk -F, '$1 == "\"BM_MainGameFrame\"" {print $3}' >>"$results/game"
+}
 
 results="$peer_dir/.results"
 mkdir -p "$results"
@@ -48,6 +53,7 @@ for ((r = 1; r <= rounds; r++)); do
     if ((r % 2)); then order=(mine peer); else order=(peer mine); fi
     for who in "${order[@]}"; do run "$who" "$frames"; done
     for who in "${order[@]}"; do run "$who" 1; done
+    game_frame
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
@@ -56,9 +62,10 @@ fig() { col "$results/$1" "$2" | median; }
 
 o_n=$(fig "mine-$frames" 1); p_n=$(fig "peer-$frames" 1)
 o_1=$(fig mine-1 1); p_1=$(fig peer-1 1)
+o_game=$(median <"$results/game")
 o_rss=$(col "$results/mine-$frames" 2 | sort -n | tail -1); p_rss=$(col "$results/peer-$frames" 2 | sort -n | tail -1)
 
-awk -v on="$o_n" -v pn="$p_n" -v o1="$o_1" -v p1="$p_1" -v orss="$o_rss" -v prss="$p_rss" \
+awk -v on="$o_n" -v pn="$p_n" -v o1="$o_1" -v p1="$p_1" -v orss="$o_rss" -v prss="$p_rss" -v game="$o_game" \
     -v n="$frames" -v rounds="$rounds" 'BEGIN {
     od = (on - o1) / (n - 1); pd = (pn - p1) / (n - 1)
     printf "Median of %d interleaved rounds (wall time of whole runs).\n\n", rounds
@@ -67,6 +74,8 @@ awk -v on="$o_n" -v pn="$p_n" -v o1="$o_1" -v p1="$p_1" -v orss="$o_rss" -v prss
     printf "| 1 frame (start-up) | %.1f ms | %.1f ms | %.3f |\n", o1 / 1000, p1 / 1000, o1 / p1
     printf "| per frame, (T(%d) - T(1)) / %d | %.2f us | %.2f us | %.4f |\n", n, n - 1, od, pd, od / pd
     printf "| maximum RSS, %d frames | %.1f MiB | %.1f MiB | %.3f |\n", n, orss / 1024, prss / 1024, orss / prss
+    printf "\nThe game'"'"'s own HUD frame, headless (sc_bench BM_MainGameFrame, median of the rounds), beside the\n"
+    printf "peer'"'"'s per frame: %.2f us against %.2f us, 1/%.0f of it.\n", game, pd, pd / game
 }'
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -24,10 +24,22 @@ mergeInto(LibraryManager.library, {
       });
     },
     syncing: false,
+    again: false,
+    // Asked while a write-back runs, it writes once more after it: that write may have read the
+    // folder before the change, and the page may close before the next round comes.
     flushPersist: function() {
-      if (SC.syncing) return;
+      if (SC.syncing) {
+        SC.again = true;
+        return;
+      }
       SC.syncing = true;
-      FS.syncfs(false, function() { SC.syncing = false; });
+      FS.syncfs(false, function() {
+        SC.syncing = false;
+        if (SC.again) {
+          SC.again = false;
+          SC.flushPersist();
+        }
+      });
     },
     ready: false,
     canvas: null,
@@ -38,6 +50,11 @@ mergeInto(LibraryManager.library, {
     viewW: 0, viewH: 0, dpr: 0,
     cssW: 1, cssH: 1,
     clipDepth: 0,
+    // The page's size and the phone's way up change only with the events init listens for: a
+    // frame reads them again after one, and every half second or so anyway, for a change that no
+    // event tells (a frame otherwise asks the page for them several times over).
+    viewStale: true, orientStale: true, viewReads: 0, orientReads: 0,
+    layoutLandscape: -1, layoutDevice: -1, canvasW: 1, canvasH: 1, orientation: 1,
     cleared: true,    // the canvas holds none of the game's pixels: draw the next frame whole
     fingers: [],      // {pointerId, id, x, y, fed, lifted} in screen pixels, origin bottom left
     hover: [0, 0],
@@ -66,6 +83,11 @@ mergeInto(LibraryManager.library, {
       SC.ctx = SC.canvas.getContext('2d', {alpha: false, desynchronized: true});
       SC.measure = document.createElement('canvas').getContext('2d');
       SC.input = document.getElementById('keyboard');
+      var stale = function() { SC.viewStale = SC.orientStale = true; };
+      window.addEventListener('resize', stale);
+      window.addEventListener('orientationchange', stale);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', stale);
+      if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', stale);
       var c = SC.canvas;
       c.addEventListener('pointerdown', SC.onDown, {passive: false});
       c.addEventListener('pointermove', SC.onMove, {passive: false});
@@ -284,6 +306,10 @@ mergeInto(LibraryManager.library, {
     if (region.textContent === text) region.textContent = '';
     region.textContent = text;
   },
+  // The consent answer changed: written back now, not at the next round, so a player who closes
+  // the page right after answering is not asked again.
+  sc_keep_persist__deps: ['$SC'],
+  sc_keep_persist: function() { SC.flushPersist(); },
   sc_now_ms: function() { return performance.now(); },
   sc_utc_ms: function() { return Date.now(); },
   // The player's time zone, minutes east of UTC (the page's own offset counts westwards).
@@ -375,14 +401,16 @@ mergeInto(LibraryManager.library, {
   // desktop's window counts as upright when it is taller than wide.
   sc_device_orientation__deps: ['$SC'],
   sc_device_orientation: function() {
-    var t = screen.orientation && screen.orientation.type;
+    if (SC.ready && !SC.orientStale && (++SC.orientReads & 15) !== 0) return SC.orientation;
+    SC.orientStale = false;
+    var t = screen.orientation && screen.orientation.type, o = window.innerWidth > window.innerHeight ? 3 : 1;
     if (navigator.maxTouchPoints > 0 && t) {
-      if (t === 'portrait-primary') return 1;
-      if (t === 'portrait-secondary') return 2;
-      if (t === 'landscape-primary') return 3;
-      if (t === 'landscape-secondary') return 4;
+      if (t === 'portrait-primary') o = 1;
+      else if (t === 'portrait-secondary') o = 2;
+      else if (t === 'landscape-primary') o = 3;
+      else if (t === 'landscape-secondary') o = 4;
     }
-    return window.innerWidth > window.innerHeight ? 3 : 1;
+    return (SC.orientation = o);
   },
 
   // Sizes the canvas to the page in device pixels. When the game stands across the page (it is
@@ -393,6 +421,14 @@ mergeInto(LibraryManager.library, {
   // upright page is turned a quarter, to be read with the phone turned left.
   sc_layout: function(landscape, device, wPtr, hPtr) {
     SC.init();
+    if (!SC.viewStale && landscape === SC.layoutLandscape && device === SC.layoutDevice && (++SC.viewReads & 31) !== 0) {
+      HEAP32[wPtr >> 2] = SC.canvasW;
+      HEAP32[hPtr >> 2] = SC.canvasH;
+      return;
+    }
+    SC.viewStale = false;
+    SC.layoutLandscape = landscape;
+    SC.layoutDevice = device;
     var vw = window.innerWidth, vh = window.innerHeight, dpr = window.devicePixelRatio || 1;
     var across = (landscape !== 0) !== (vw > vh);
     var turn = !across ? 0 : vw > vh && device !== 4 ? -1 : 1;
@@ -410,8 +446,10 @@ mergeInto(LibraryManager.library, {
       SC.lastFont = '';
       SC.cleared = true;
     }
-    HEAP32[wPtr >> 2] = SC.canvas.width;
-    HEAP32[hPtr >> 2] = SC.canvas.height;
+    SC.canvasW = SC.canvas.width;
+    SC.canvasH = SC.canvas.height;
+    HEAP32[wPtr >> 2] = SC.canvasW;
+    HEAP32[hPtr >> 2] = SC.canvasH;
   },
 
   // The page's safe-area insets (env(safe-area-inset-*), a notched phone's) in canvas pixels,

@@ -74,6 +74,14 @@ class Game {
     }
     throw new Error(`waited ${seconds} s for ${what}`);
   }
+  // Waits for `count` more of the game's frames (each takes in what came before it), and at least
+  // `ms` of real time: on busy cores a frame may take far longer than a quiet machine's.
+  async frames(count, ms = 0) {
+    const ran = () => this.page.evaluate(() => Module._sc_frames_run());
+    const until = (await ran()) + count;
+    await Promise.all([this.page.waitForTimeout(ms),
+                       this.until(`${count} frames of the game`, async () => (await ran()) >= until)]);
+  }
   // A target not there yet (its scene still loading) is waited for like one not yet shown.
   async visible(target, seconds) {
     await this.until(`${target} to show`, async () => {
@@ -97,6 +105,25 @@ class Game {
     }, 15);
     await this.tap('ConsentAcceptButton');
     await this.until('the consent form to close', async () => !(await this.consentShown()));
+  }
+  // The consent answer is kept in the browser's IndexedDB, written back a moment after it is given:
+  // a reload before then rightly asks again. Waits until the stored copy holds an answer.
+  async consentKept(seconds = 10) {
+    await this.until('the consent answer kept in IndexedDB', () => this.page.evaluate(() => new Promise((resolve) => {
+      const open = indexedDB.open('/persist');
+      open.onerror = () => resolve(false);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) return db.close(), resolve(false);
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/persist/streamer-career.consent.json');
+        get.onerror = () => (db.close(), resolve(false));
+        get.onsuccess = () => {
+          db.close();
+          const file = get.result && get.result.contents;
+          resolve(!!file && /"choice"\s*:\s*"(Accepted|Declined)"/.test(new TextDecoder().decode(file)));
+        };
+      };
+    })), seconds);
   }
   async consentShown() {
     const a = await this.ask({op: 'get', target: 'ConsentAcceptButton'});
@@ -122,7 +149,7 @@ class Game {
     const size = await this.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     const k = size[0] / PHONE.viewport.width;
     await this.page.touchscreen.tap((x + w / 2) / k, (size[1] - (y + h / 2)) / k);
-    await this.page.waitForTimeout(120);  // a few frames
+    await this.frames(3, 120);
   }
 
   // The canvas is a picture: many colours, not one flat fill.
@@ -192,7 +219,7 @@ test('a new game, a stream from the game choice to the result, and Continue afte
               `99th percentile ${at(0.99).toFixed(2)} ms`);
 
   await g.tap('SaveButton');
-  await g.page.waitForTimeout(1600);  // the consent answer's folder is written back to IndexedDB
+  await g.consentKept();
   await g.page.reload();
   await g.ready();
   await g.tap('ContinueButton');
@@ -312,6 +339,23 @@ test('Spanish chosen in the menu survives a reload', async (g, url) => {
   assert.equal((await g.ask({op: 'find', text: 'Música no'})).paths.length, 1);
 });
 
+// Written back when it is given, not at the page's next round of write-backs: a page closed right
+// after the answer keeps it too.
+test('the consent answer is kept as soon as it is given: a reload does not ask again', async (g, url) => {
+  // The rounds held off: with Web Locks, the page's only repeating timer is its write-back round.
+  await g.page.context().addInitScript(() => { window.setInterval = () => 0; });
+  await g.open(url);
+  await g.answerConsent();
+  await g.consentKept();
+  await g.page.reload();
+  await g.ready();
+  // The consent flow's own line says what the service found there: the kept answer.
+  const status = await g.until('the consent flow to read the answer', async () =>
+    (await g.ask({op: 'log'})).lines.map((l) => l.text).find((t) => t.startsWith('consent status ')));
+  assert.equal(status, 'consent status Obtained');
+  assert.equal(await g.consentShown(), false);
+});
+
 test('the page\'s automation answers as the desktop protocol: a new game, a day change and a save', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
@@ -355,7 +399,9 @@ test('the page\'s automation answers as the desktop protocol: a new game, a day 
   await g.ask({op: 'frames', count: 2});
   assert.equal((await g.get('ContinueButton')).visible, true);
 
-  // The next start of the page: Continue brings the saved game back, difficulty and all.
+  // The next start of the page: Continue brings the saved game back, difficulty and all (the
+  // consent form, asked again, would take the tap).
+  await g.consentKept();
   await g.page.reload();
   await g.ready();
   await g.ask({op: 'frames', count: 2});
@@ -647,12 +693,13 @@ test('two fingers keep their ids: the UI\'s pointer is the first finger down, no
   const button = [(x + w / 2) / k, (size[1] - (y + h / 2)) / k];
   const empty = [20, 830];  // the backdrop below the menu
   // The pointer events a touch screen sends, finger by finger (CDP's touch events lift fingers
-  // by their order, not by their ids, so the fingers are sent as the page receives them).
+  // by their order, not by their ids, so the fingers are sent as the page receives them), each in
+  // a frame of its own.
   const finger = async (type, id, at) => {
     await g.page.evaluate(([t, i, p]) => Module.canvas.dispatchEvent(new PointerEvent(t, {
       pointerId: i, pointerType: 'touch', isPrimary: false, clientX: p[0], clientY: p[1], bubbles: true,
       cancelable: true})), [type, id, at]);
-    await g.page.waitForTimeout(80);
+    await g.frames(1, 80);
   };
   // A first finger on the backdrop, a second on the button, lifted in either order: no tap.
   await finger('pointerdown', 11, empty);
@@ -663,7 +710,7 @@ test('two fingers keep their ids: the UI\'s pointer is the first finger down, no
   await finger('pointerdown', 14, button);
   await finger('pointerup', 13, empty);
   await finger('pointerup', 14, button);
-  await g.page.waitForTimeout(300);
+  await g.frames(5, 300);
   assert.equal((await g.get('StartNewGameMenu')).visible, false, 'the second finger pressed the button');
   // The first finger on the button: a second finger coming and going does not take its place.
   await finger('pointerdown', 15, button);
@@ -771,6 +818,7 @@ async function underWorker(g) {
 test('offline: with no network the game starts, plays a stream, saves and continues', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
+  await g.consentKept();  // else the reloads below may bring the form back over the taps
   await underWorker(g);
   await g.page.context().setOffline(true);
   await g.page.reload();
@@ -823,7 +871,7 @@ test('a new build on the host: the open game keeps its own, the next start runs 
     await g.ask({op: 'frames', count: 2});
     await g.ask({op: 'tap', target: 'SaveButton'});
     await g.ask({op: 'frames', count: 2});
-    await g.page.waitForTimeout(1600);  // the consent answer's folder is written back
+    await g.consentKept();
     await underWorker(g);
     const a = await g.page.evaluate(() => window.streamerCareer.build);
     assert.equal(a, buildOf(BUILD));
