@@ -263,19 +263,27 @@ std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, doub
 
 bool CanvasRenderer::BringsMuchText(const DrawList& list) const {
     // A frame lays out a few changed figures in passing (the audience, the money, the clock); a
-    // card, an ad or a page coming up brings labels never drawn before, more than a slow phone
-    // sets in one go.
-    constexpr int kNewLabels = 3;
+    // card, an ad or a page coming up brings labels never drawn before, and icons never set at
+    // their size (an emoji costs a slow phone as much as a label), more than it sets in one go.
+    constexpr int kNewItems = 3;
     constexpr std::size_t kMuchText = 160;  // bytes of new or changed text
     int fresh = 0;
     std::size_t bytes = 0;
     for (const DrawCmd& c : list.Commands()) {
-        if (c.kind != DrawKind::Text || c.runCount == 0 || c.rect.w <= 0 || c.rect.h <= 0) continue;
-        const auto it = _labels.find(c.cacheId);
-        if (it != _labels.end() && it->second.key == KeyOf(c)) continue;
-        if (it == _labels.end()) ++fresh;
-        for (std::uint32_t r = 0; r < c.runCount; ++r) bytes += c.runs[r].text.size();
-        if (fresh >= kNewLabels || bytes >= kMuchText) return true;
+        if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a * c.alpha <= 0) continue;
+        if (c.kind == DrawKind::Icon && !c.glyph.empty()) {
+            const auto it = _glyphs.find(Hash(c.glyph));
+            const float zoom = ZoomOf(c);
+            if (it == _glyphs.end() || it->second.text != c.glyph || it->second.readyW != c.rect.w / zoom ||
+                it->second.readyH != c.rect.h / zoom)
+                ++fresh;
+        } else if (c.kind == DrawKind::Text && c.runCount > 0) {
+            const auto it = _labels.find(c.cacheId);
+            if (it != _labels.end() && it->second.key == KeyOf(c)) continue;
+            if (it == _labels.end()) ++fresh;
+            for (std::uint32_t r = 0; r < c.runCount; ++r) bytes += c.runs[r].text.size();
+        }
+        if (fresh >= kNewItems || bytes >= kMuchText) return true;
     }
     return false;
 }
