@@ -55,6 +55,8 @@ Runtime::Runtime(Platform& platform, PrefStore& prefs, std::string assetsDir)
     Time::Reset(_platform.Now(), _platform.UtcNowMs());
     Time::SetUtcOffsetMinutes(_platform.UtcOffsetMinutes());
     _walk.reserve(256);
+    _updates.reserve(256);
+    _lateUpdates.reserve(256);
     _calls.reserve(256);
     _routines.reserve(64);
     const std::string list = _assetsDir + "/scenes/build.json";
@@ -126,6 +128,12 @@ void Runtime::CollectBehaviours() {
     _walk.clear();
     for (auto& r : _persistent->Roots()) CollectFrom(*r);
     for (auto& r : _active->Roots()) CollectFrom(*r);
+    _updates.clear();
+    _lateUpdates.clear();
+    for (MonoBehaviour* b : _walk) {
+        if (!b->_noUpdate) _updates.push_back(b);
+        if (!b->_noLateUpdate) _lateUpdates.push_back(b);
+    }
 }
 
 void Runtime::RunDueCalls() {
@@ -167,15 +175,25 @@ void Runtime::RunStarts() {
 
 void Runtime::RunUpdates(bool late) {
     CollectBehaviours();
-    for (std::size_t i = 0; i < _walk.size(); ++i) {
-        MonoBehaviour* b = _walk[i];
-        if (late ? b->_noLateUpdate : b->_noUpdate) continue;
+    std::vector<MonoBehaviour*>& pass = late ? _lateUpdates : _updates;
+    bool emptyFound = false;
+    for (std::size_t i = 0; i < pass.size(); ++i) {
+        MonoBehaviour* b = pass[i];
+        // Found empty in an earlier frame: left out of this pass's list from now on.
+        if (late ? b->_noLateUpdate : b->_noUpdate) {
+            emptyFound = true;
+            continue;
+        }
         if (!b->IsAlive() || !b->_started || !b->_enabled || !b->Owner().ActiveInHierarchy()) continue;
         if (late)
             Guarded("LateUpdate", b, [b] { b->LateUpdate(); });
         else
             Guarded("Update", b, [b] { b->Update(); });
     }
+    // Every behaviour listed is still in memory until the frame ends (the destroyed ones too).
+    if (emptyFound)
+        std::erase_if(pass,
+                      [late](const MonoBehaviour* b) { return late ? b->_noLateUpdate : b->_noUpdate; });
 }
 
 void Runtime::EndOfFrame() {

@@ -152,6 +152,9 @@ private:
     int _pendingScene = -1;
 
     std::vector<MonoBehaviour*> _walk;
+    // `_walk` without the behaviours known to have no Update, or no LateUpdate, of their own:
+    // the frame's two passes do not even look at those.
+    std::vector<MonoBehaviour*> _updates, _lateUpdates;
     std::uint64_t _walkStamp = 0;        // the hierarchy's stamp when `_walk` was gathered
     std::uint64_t _allStartedStamp = 0;  // `_walkStamp` once every behaviour of `_walk` has started
     struct ActiveScratch {
