@@ -942,12 +942,14 @@ test('the page answers __tcfapi with the player\'s consent: ping, getTCData and 
   const call = (command, param) => g.page.evaluate(([c, p]) => new Promise((resolve) => {
     window.__tcfapi(c, 2, (data, success) => resolve({data, success}), p);
   }), [command, param]);
-  // The framework's script comes once the game is going; a call made before it waits for it.
+  // The framework's script comes with the first call, which waits for it.
   let release;
   const held = new Promise((resolve) => { release = resolve; });
   const script = /\/tcf\.[0-9a-f]{10}\.js$/;
   await g.page.route(script, async (route) => { await held; await route.continue(); });
   await g.open(url);
+  assert.equal(await g.page.evaluate(() => !!document.querySelector('script[src*="tcf."]')), false,
+               'the framework\'s script came before anyone asked');
   const early = g.page.evaluate(() => new Promise((resolve) => window.__tcfapi('ping', 2, resolve)));
   await g.page.waitForTimeout(100);
   release();
