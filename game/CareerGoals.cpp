@@ -15,18 +15,17 @@
 #include "game/NumberFormat.h"
 #include "game/OnlineJob.h"
 #include "game/SavedKeys.h"
+#include "game/SceneObjects.h"
 #include "game/SkinChanger.h"
 #include "lib/localization/LocalizationManager.h"
+
+using SceneObjects::SetActive;
 
 using KestovaLib::Scripts::Localization::LocalizationManager;
 
 namespace {
 constexpr const char* kIndexKey = SavedKeys::GoalIndex;
 constexpr const char* kReadyKey = SavedKeys::GoalReady;
-
-void SetActive(Engine::GameObject* o, bool active) {
-    if (o && o->ActiveSelf() != active) o->SetActive(active);
-}
 
 std::string Figure(GoalKind kind, std::int64_t value) {
     NumberFormat::Buffer buf;

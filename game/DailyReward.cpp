@@ -11,16 +11,13 @@
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
+#include "game/SceneObjects.h"
 #include "lib/localization/LocalizationManager.h"
+
+using SceneObjects::SetActive;
 
 using Engine::PlayerPrefs;
 using KestovaLib::Scripts::Localization::LocalizationManager;
-
-namespace {
-void SetActive(Engine::GameObject* o, bool active) {
-    if (o && o->ActiveSelf() != active) o->SetActive(active);
-}
-}  // namespace
 
 void DailyReward::Start() {
     const auto today = static_cast<std::int32_t>(Engine::Time::LocalDay());

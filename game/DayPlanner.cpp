@@ -11,17 +11,16 @@
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/SavedKeys.h"
+#include "game/SceneObjects.h"
 #include "game/StreamsSettings.h"
 #include "lib/localization/LocalizationManager.h"
 #include "lib/ui/TouchEventsListener.h"
 
+using SceneObjects::SetActive;
+
 using KestovaLib::Scripts::Localization::LocalizationManager;
 
 namespace {
-
-void SetActive(Engine::GameObject* o, bool active) {
-    if (o) o->SetActive(active);
-}
 
 std::string Dollars(long long value) {
     NumberFormat::Buffer buf;

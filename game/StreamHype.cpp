@@ -8,16 +8,16 @@
 #include "game/GameText.h"
 #include "game/Main.h"
 #include "game/NumberFormat.h"
+#include "game/SceneObjects.h"
 #include "game/StreamChat.h"
 #include "game/StreamsSettings.h"
 #include "lib/localization/LocalizationManager.h"
 
+using SceneObjects::SetActive;
+
 using KestovaLib::Scripts::Localization::LocalizationManager;
 
 namespace {
-void SetActive(Engine::GameObject* o, bool active) {
-    if (o && o->ActiveSelf() != active) o->SetActive(active);
-}
 const std::string kNoName;
 }  // namespace
 

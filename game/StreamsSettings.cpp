@@ -10,12 +10,9 @@
 #include "game/Main.h"
 #include "game/NumberFormat.h"
 #include "game/PhoneScript.h"
+#include "game/SceneObjects.h"
 
-namespace {
-void SetActive(Engine::GameObject* o, bool active) {
-    if (o) o->SetActive(active);
-}
-}  // namespace
+using SceneObjects::SetActive;
 
 void StreamsSettings::Start() { VideoTime = 0; }
 
