@@ -166,7 +166,7 @@ bool Rests(double nowMs) {
 }
 
 // A frame that drew only a small part of the canvas (the pulse, the record) lets the ambient rate
-// begin: the page then skips every other animation frame until a touch or a larger change.
+// begin: the frames then come on a 1/30 s timer until a touch or a larger change.
 void Ran(double startMs, std::uint64_t regionsBefore) {
     const auto& drawn = g_game->platform.Renderer();
     g_pace.RanShowing(startMs / 1000.0,

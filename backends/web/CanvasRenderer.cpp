@@ -221,10 +221,20 @@ CanvasRenderer::Glyph& CanvasRenderer::GlyphFor(const DrawCmd& c) {
     return it->second;
 }
 
+bool CanvasRenderer::Glyph::ReadyFor(const DrawCmd& c) const {
+    const float zoom = ZoomOf(c);
+    return readyW == c.rect.w / zoom && readyH == c.rect.h / zoom;
+}
+
+void CanvasRenderer::Glyph::SetFor(const DrawCmd& c) {
+    const float zoom = ZoomOf(c);
+    readyW = c.rect.w / zoom, readyH = c.rect.h / zoom;
+}
+
 void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
     if (c.glyph.empty() || c.rect.w <= 0 || c.rect.h <= 0) return;
     Glyph& g = GlyphFor(c);
-    g.readyW = c.rect.w / ZoomOf(c), g.readyH = c.rect.h / ZoomOf(c);
+    g.SetFor(c);
     sc_icon(g.id, c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
             std::clamp(c.color.a * c.alpha, 0.0f, 1.0f), ZoomOf(c), c.angle);
 }
@@ -247,12 +257,10 @@ std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, doub
                 continue;
             }
         } else if (c.kind == DrawKind::Icon && !c.glyph.empty()) {
-            // A scaled icon is drawn as its picture at its canvas's size: that is the size to set.
-            const float zoom = ZoomOf(c), w = c.rect.w / zoom, h = c.rect.h / zoom;
             Glyph& g = GlyphFor(c);
-            if (g.readyW == w && g.readyH == h) continue;
-            sc_icon_prepare(g.id, w, h);
-            g.readyW = w, g.readyH = h;
+            if (g.ReadyFor(c)) continue;
+            g.SetFor(c);
+            sc_icon_prepare(g.id, g.readyW, g.readyH);
         } else {
             continue;
         }
@@ -273,10 +281,7 @@ bool CanvasRenderer::BringsMuchText(const DrawList& list) const {
         if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a * c.alpha <= 0) continue;
         if (c.kind == DrawKind::Icon && !c.glyph.empty()) {
             const auto it = _glyphs.find(Hash(c.glyph));
-            const float zoom = ZoomOf(c);
-            if (it == _glyphs.end() || it->second.text != c.glyph || it->second.readyW != c.rect.w / zoom ||
-                it->second.readyH != c.rect.h / zoom)
-                ++fresh;
+            if (it == _glyphs.end() || it->second.text != c.glyph || !it->second.ReadyFor(c)) ++fresh;
         } else if (c.kind == DrawKind::Text && c.runCount > 0) {
             const auto it = _labels.find(c.cacheId);
             if (it != _labels.end() && it->second.key == KeyOf(c)) continue;

@@ -64,6 +64,9 @@ private:
         int id;
         std::int64_t lastUsed;
         float readyW = -1, readyH = -1;  // the size it was last set at, on screen or ahead
+        // A scaled icon is drawn as its picture at its canvas's size: that is the size it is set at.
+        bool ReadyFor(const DrawCmd& c) const;
+        void SetFor(const DrawCmd& c);
     };
     static LabelKey KeyOf(const DrawCmd& c);
     Label& LabelFor(const DrawCmd& c);

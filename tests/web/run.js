@@ -96,6 +96,15 @@ class Game {
     }, seconds);
   }
 
+  // A new career under the channel name `name`, from the menu to the first day's HUD.
+  async newCareer(name) {
+    await this.tap('NewGameButton');
+    await this.tap('ChannelNameInput');
+    await this.page.keyboard.type(name);
+    await this.tap('StartGameButton');
+    await this.shows('ChannelNameLabel', name);
+  }
+
   // The consent form the simulated ad network asks for on a first visit: answered with a tap
   // before anything else is tapped, as a player would.
   async answerConsent() {
@@ -236,11 +245,7 @@ test('a new game, a stream from the game choice to the result, and Continue afte
 test('a still screen rests at 15 frames a second and any input wakes it at once', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
-  await g.tap('NewGameButton');
-  await g.tap('ChannelNameInput');
-  await g.page.keyboard.type('Rest');
-  await g.tap('StartGameButton');
-  await g.shows('ChannelNameLabel', 'Rest');
+  await g.newCareer('Rest');
   await g.tap('StreamButton');
   await g.visible('GameSelectionMenu');
   await g.page.waitForTimeout(1500);
@@ -276,11 +281,7 @@ test('a still screen rests at 15 frames a second and any input wakes it at once'
 test('the HUD\'s pulse and record alone run 30 frames a second and draw only where they are', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
-  await g.tap('NewGameButton');
-  await g.tap('ChannelNameInput');
-  await g.page.keyboard.type('Pulse');
-  await g.tap('StartGameButton');
-  await g.shows('ChannelNameLabel', 'Pulse');
+  await g.newCareer('Pulse');
   await g.page.waitForTimeout(1500);
   // Where each may draw, in canvas pixels from the top left: the pulse at its largest, the record's
   // turning circle, the clock's box; a few pixels more for the smoothing of edges.
