@@ -9,19 +9,23 @@ mergeInto(LibraryManager.library, {
   $SC__deps: ['$FS', '$IDBFS'],
   $SC__postset: 'addOnPreRun(function() { SC.mountPersist(); });',
   $SC: {
+    // In a task of its own, beside the game's start: opening the browser's database is slow.
     mountPersist: function() {
-      try {
-        FS.mkdir('/persist');
-        FS.mount(IDBFS, {}, '/persist');
-      } catch (err) {
-        return;
-      }
       addRunDependency('sc-persist');
-      FS.syncfs(true, function(err) {
-        if (err) console.warn('The consent answer kept in this browser cannot be read: ' + err);
-        removeRunDependency('sc-persist');
-        setInterval(SC.flushPersist, 1500);
-      });
+      setTimeout(function() {
+        try {
+          FS.mkdir('/persist');
+          FS.mount(IDBFS, {}, '/persist');
+        } catch (err) {
+          removeRunDependency('sc-persist');
+          return;
+        }
+        FS.syncfs(true, function(err) {
+          if (err) console.warn('The consent answer kept in this browser cannot be read: ' + err);
+          removeRunDependency('sc-persist');
+          setInterval(SC.flushPersist, 1500);
+        });
+      }, 0);
     },
     syncing: false,
     again: false,

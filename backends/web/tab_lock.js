@@ -141,13 +141,17 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     if (/[?&]automation(&|$)/.test(location.search)) return;
     addRunDependency('sc-one-tab');
-    var waiting = false;
-    try {
-      waiting = sessionStorage.getItem(HANDOVER) === '1';
-      sessionStorage.removeItem(HANDOVER);
-    } catch (e) { /* a first start */ }
-    var start = function () { removeRunDependency('sc-one-tab'); };
-    if (locks) withLocks(start, waiting);
-    else withHeartbeat(start, waiting);
+    // In a task of its own: the session's storage opens slowly the first time, and the game's
+    // start before it has enough to do.
+    setTimeout(function () {
+      var waiting = false;
+      try {
+        waiting = sessionStorage.getItem(HANDOVER) === '1';
+        sessionStorage.removeItem(HANDOVER);
+      } catch (e) { /* a first start */ }
+      var start = function () { removeRunDependency('sc-one-tab'); };
+      if (locks) withLocks(start, waiting);
+      else withHeartbeat(start, waiting);
+    }, 0);
   });
 })();
