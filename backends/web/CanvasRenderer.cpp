@@ -27,6 +27,12 @@ void sc_label_draw(double id, float x, float y, float boxX, float boxY, float bo
 void sc_label_forget(double id);
 void sc_label_prepare(double id);
 void sc_icon_prepare(int id, float w, float h);
+// The picture a screen is drawn on ahead (Stage): made the canvas's size, drawn on instead of the
+// canvas while `on`, painted now, and a rect of it copied onto the canvas.
+void sc_stage_begin(int width, int height);
+void sc_stage_target(int on);
+void sc_stage_flush();
+void sc_stage_show(float x, float y, float w, float h);
 }
 
 namespace Engine::Web {
@@ -61,50 +67,105 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
     _damage.Compare(list, width, height, *this);
     _lastShare = 0;
     if (_damage.Changed()) {
+        // Drawn ahead for this very list, over exactly these rectangles: copied over as it is.
+        const bool staged = _stageDone && _damage.Rects() == _stageRects && StagedFor(list, width, height);
+        if (staged) ++_stagedShows;
         const bool cull = _damage.Bounds().size() == list.Size();
-        const auto& cmds = list.Commands();
         for (const PixelRect& r : _damage.Rects()) {
-            // The region starts from the backdrop; every item that shows in it is drawn again in
-            // order, clipped to it, so it shows what a whole frame would.
             ++_regions;
             if (width > 0 && height > 0)
                 _lastShare += static_cast<double>(r.Area()) / (static_cast<double>(width) * height);
-            const std::vector<std::uint8_t>* shows = cull ? &_damage.ShownIn(r) : nullptr;
-            sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
-                            static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
-            for (std::size_t i = 0; i < cmds.size(); ++i) {
-                const DrawCmd& c = cmds[i];
-                const bool touches = !shows || (*shows)[i];
-                switch (c.kind) {
-                    case DrawKind::Rect:
-                    case DrawKind::RoundedRect:
-                        if (!touches || c.rect.w <= 0 || c.rect.h <= 0) break;
-                        sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g,
-                                c.color.b, std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
-                                c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
-                        break;
-                    case DrawKind::Text:
-                        if (touches) DrawText(c, height);
-                        break;
-                    case DrawKind::Icon:
-                        if (touches) DrawIcon(c, height);
-                        break;
-                    case DrawKind::PushClip:
-                        sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
-                                     std::max(0.0f, c.rect.h));
-                        break;
-                    case DrawKind::PopClip:
-                        sc_clip_pop();
-                        break;
-                    case DrawKind::Pixels:
-                        break;  // the page plays a creative's video in a <video> element of its own
-                }
-            }
-            sc_region_end();
+            if (staged)
+                sc_stage_show(static_cast<float>(r.x0), static_cast<float>(r.y0),
+                              static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
+            else
+                DrawRegion(list, r, height, cull ? &_damage.ShownIn(r) : nullptr);
         }
         _damage.Shown();
     }
+    // Whatever was drawn ahead shows another moment now.
+    _staging = _stageDone = false;
     if (_frame % 300 == 0) Sweep();
+}
+
+void CanvasRenderer::DrawRegion(const DrawList& list, const PixelRect& r, int height,
+                                const std::vector<std::uint8_t>* shows) {
+    // The region starts from the backdrop; every item that shows in it is drawn again in order,
+    // clipped to it, so it shows what a whole frame would.
+    const auto& cmds = list.Commands();
+    sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+                    static_cast<float>(r.y1 - r.y0));
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const DrawCmd& c = cmds[i];
+        const bool touches = !shows || (*shows)[i];
+        switch (c.kind) {
+            case DrawKind::Rect:
+            case DrawKind::RoundedRect:
+                if (!touches || c.rect.w <= 0 || c.rect.h <= 0) break;
+                sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
+                        std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
+                        c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
+                break;
+            case DrawKind::Text:
+                if (touches) DrawText(c, height);
+                break;
+            case DrawKind::Icon:
+                if (touches) DrawIcon(c, height);
+                break;
+            case DrawKind::PushClip:
+                sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
+                             std::max(0.0f, c.rect.h));
+                break;
+            case DrawKind::PopClip:
+                sc_clip_pop();
+                break;
+            case DrawKind::Pixels:
+                break;  // the page plays a creative's video in a <video> element of its own
+        }
+    }
+    sc_region_end();
+}
+
+bool CanvasRenderer::StagedFor(const DrawList& list, int width, int height) {
+    if (width != _stageW || height != _stageH) return false;
+    _staged.Compare(list, width, height, *this);
+    return !_staged.Changed();
+}
+
+bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double untilMs) {
+    if (!_staging || !StagedFor(list, width, height)) {
+        // A new screen, or it changed while it was drawn ahead: from the start, for this list.
+        _damage.Compare(list, width, height, *this);
+        _staging = _stageDone = false;
+        if (!_damage.Changed()) return true;  // nothing to draw
+        _stageRects.assign(_damage.Rects().begin(), _damage.Rects().end());
+        _staged = _damage;
+        _staged.Shown();
+        _stageW = width, _stageH = height, _stageBand = 0;
+        _staging = true;
+        sc_stage_begin(width, height);
+        StagedFor(list, width, height);  // what shows where, for this list
+    }
+    // Band by band from the top, each made ready (painted) before the next; at least one a call.
+    const int bandH = (height + kStageBands - 1) / kStageBands;
+    while (!_stageDone) {
+        const PixelRect band{0, _stageBand * bandH, width, std::min(height, (_stageBand + 1) * bandH)};
+        bool drew = false;
+        for (const PixelRect& r : _stageRects) {
+            const PixelRect part = r.Intersect(band);
+            if (part.Empty()) continue;
+            if (!drew) sc_stage_target(1);
+            drew = true;
+            DrawRegion(list, part, height, &_staged.ShownIn(part));
+        }
+        if (drew) {
+            sc_stage_target(0);
+            sc_stage_flush();
+        }
+        _stageDone = ++_stageBand >= kStageBands || band.y1 >= height;
+        if (drew && emscripten_get_now() >= untilMs) break;
+    }
+    return _stageDone;
 }
 
 // The page's line is 1.17 times its font size, as the browser sets a line of its sans faces.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/Damage.h"
 #include "engine/ui/DrawList.h"
@@ -35,6 +36,12 @@ public:
     // Whether the list brings more new text than a frame lays out in passing (a form, an ad or a
     // page coming up): such a screen is prepared over a few frames before it is drawn.
     bool BringsMuchText(const DrawList& list) const;
+    // Draws what `list` changes on the canvas ahead, a band at a time, on a picture of its own,
+    // until the page's clock reads `untilMs`; true once all of it is there for this very list.
+    // Render then copies that picture over instead of drawing it: a form over the whole menu is
+    // then painted by the browser in several short tasks, not in the one frame that shows it.
+    bool Stage(const DrawList& list, int width, int height, double untilMs);
+    std::uint64_t StagedShows() const { return _stagedShows; }  // frames shown from such a picture
 
     std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
     // The share of the canvas the last frame drew again (0 when it changed nothing, 1 when whole).
@@ -69,6 +76,10 @@ private:
         void SetFor(const DrawCmd& c);
     };
     static LabelKey KeyOf(const DrawCmd& c);
+    // Draws every item of `list` that shows in `r` (all of them when `shows` is null), clipped to it.
+    void DrawRegion(const DrawList& list, const PixelRect& r, int height,
+                    const std::vector<std::uint8_t>* shows);
+    bool StagedFor(const DrawList& list, int width, int height);
     Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
     void DrawIcon(const DrawCmd& c, int height);
@@ -76,6 +87,14 @@ private:
     void Sweep();
 
     FrameDamage _damage;
+    // The screen drawn ahead: `_staged` is what the canvas shows once its picture is copied over,
+    // so a list it finds no change in shows exactly the picture.
+    static constexpr int kStageBands = 6;
+    FrameDamage _staged;
+    std::vector<PixelRect> _stageRects;
+    bool _staging = false, _stageDone = false;
+    int _stageW = 0, _stageH = 0, _stageBand = 0;
+    std::uint64_t _stagedShows = 0;
     std::uint64_t _regions = 0;
     double _lastShare = 0;
     CanvasMeasurer _measure;

@@ -68,6 +68,7 @@ private:
     CanvasRenderer _renderer;
     double _frameStartMs = 0;
     double _waitingSince = -1;
+    bool _labelsReady = false;  // the waiting screen's labels and icons were all ready last frame
     bool _hold = false;
     const DrawList* _held = nullptr;
     bool _driven = false;

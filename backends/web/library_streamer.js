@@ -715,6 +715,41 @@ mergeInto(LibraryManager.library, {
     g.getImageData(0, 0, 1, 1);
   },
 
+  // A screen drawn ahead (CanvasRenderer::Stage): on a picture of the canvas's size, band by band,
+  // each band painted at once (the read of one pixel has the browser paint what was drawn), then
+  // copied onto the canvas in the frame that shows it: one copy for the browser to paint there.
+  sc_stage_begin__deps: ['$SC'],
+  sc_stage_begin: function(w, h) {
+    if (!SC.stage) SC.stage = document.createElement('canvas');
+    if (SC.stage.width !== w || SC.stage.height !== h) {
+      SC.stage.width = w;
+      SC.stage.height = h;
+    }
+    SC.stageCtx = SC.stage.getContext('2d', {alpha: false});
+  },
+  sc_stage_target__deps: ['$SC'],
+  sc_stage_target: function(on) {
+    if (on && SC.ctx !== SC.stageCtx) {
+      SC.screenCtx = SC.ctx;
+      SC.ctx = SC.stageCtx;
+    } else if (!on && SC.screenCtx) {
+      SC.ctx = SC.screenCtx;
+      SC.screenCtx = null;
+    }
+    SC.lastFont = '';  // each canvas keeps a font of its own
+  },
+  sc_stage_flush__deps: ['$SC'],
+  sc_stage_flush: function() { if (SC.stageCtx) SC.stageCtx.getImageData(0, 0, 1, 1); },
+  sc_stage_show__deps: ['$SC'],
+  sc_stage_show: function(x, y, w, h) {
+    var ctx = SC.ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.drawImage(SC.stage, x, y, w, h, x, y, w, h);
+    ctx.restore();
+  },
+
   // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.
   sc_text_width__deps: ['$SC'],
   sc_text_width: function(face, px, ptr, len) { return SC.widthOf(SC.faceFont(face, px), UTF8ToString(ptr, len)); },
