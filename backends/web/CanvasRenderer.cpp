@@ -17,6 +17,8 @@ void sc_glyph_define(int id, const char* utf8, int length);
 void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a, float zoom,
              float angle);
 double sc_text_width(int face, int px, const char* utf8, int length);
+// The width measured before for that text and face, or -1: it was not.
+double sc_text_width_kept(int face, int px, const char* utf8, int length);
 void sc_label_begin(double id, int w, int h, int lineHeight);
 void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int y, float r, float g, float b,
                      float a);
@@ -29,7 +31,7 @@ void sc_label_prepare(double id);
 void sc_icon_prepare(int id, float w, float h);
 // The picture a screen is drawn on ahead (Stage): made the canvas's size, drawn on instead of the
 // canvas while `on`, painted now, and a rect of it copied onto the canvas.
-void sc_stage_begin(int width, int height);
+int sc_stage_begin(int width, int height);
 void sc_stage_target(int on);
 void sc_stage_flush();
 void sc_stage_show(float x, float y, float w, float h);
@@ -143,8 +145,9 @@ bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double u
         _staged.Shown();
         _stageW = width, _stageH = height, _stageBand = 0;
         _staging = true;
-        sc_stage_begin(width, height);
+        const bool made = sc_stage_begin(width, height) != 0;
         StagedFor(list, width, height);  // what shows where, for this list
+        if (made) return false;          // making the picture was this call's step
     }
     // Band by band from the top, each made ready (painted) before the next; at least one a call.
     const int bandH = (height + kStageBands - 1) / kStageBands;
@@ -180,8 +183,16 @@ bool CanvasMeasurer::HasGlyph(TextFace, int, char32_t) { return true; }
 
 int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
     if (text.empty()) return 0;
-    return static_cast<int>(
-        std::lround(sc_text_width(static_cast<int>(face), px, text.data(), static_cast<int>(text.size()))));
+    const int n = static_cast<int>(text.size()), f = static_cast<int>(face);
+    if (_until < kNever && (_fresh > 0 || _overran) && emscripten_get_now() >= _until) {
+        // Past its time: only the widths measured before, and at least one new one a step.
+        const double kept = sc_text_width_kept(f, px, text.data(), n);
+        if (kept >= 0) return static_cast<int>(std::lround(kept));
+        _overran = true;
+        return 0;
+    }
+    ++_fresh;
+    return static_cast<int>(std::lround(sc_text_width(f, px, text.data(), n)));
 }
 
 CanvasRenderer::LabelKey CanvasRenderer::KeyOf(const DrawCmd& c) {
@@ -201,16 +212,15 @@ CanvasRenderer::LabelKey CanvasRenderer::KeyOf(const DrawCmd& c) {
     return k;
 }
 
-CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
+CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) { return *LaidOut(c, kNever); }
+
+CanvasRenderer::Label* CanvasRenderer::LaidOut(const DrawCmd& c, double untilMs) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const float zoom = ZoomOf(c);
     const LabelKey key = KeyOf(c);
-    if (l.key == key) return l;
-    l.key = key;
-    l.pictured = false;
-    const int px = key.px;
-    ++_layouts;
+    if (l.key == key) return &l;
+    _measure.Until(untilMs);
     if (zoom != 1) {
         DrawCmd base = c;
         base.rect.w /= zoom, base.rect.h /= zoom, base.fontSize /= zoom;
@@ -218,6 +228,13 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     } else {
         _layout.Lay(c, _measure, _laid);
     }
+    _measure.Until(kNever);
+    // Its words not all measured in time: laid out again next time, from the widths kept by then.
+    if (_measure.Overran()) return nullptr;
+    l.key = key;
+    l.pictured = false;
+    const int px = key.px;
+    ++_layouts;
     l.w = _laid.width, l.h = _laid.height;
     sc_label_begin(static_cast<double>(c.cacheId), l.w, l.h, _laid.lineHeight);
     const float br = c.color.r, bg = c.color.g, bb = c.color.b;
@@ -230,7 +247,7 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     if (_laid.caretX >= 0)
         sc_label_caret(_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight, br, bg, bb);
     sc_label_end();
-    return l;
+    return &l;
 }
 
 PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
@@ -302,6 +319,7 @@ void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
 
 std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {
     const auto& cmds = list.Commands();
+    _measure.NewStep();
     std::size_t i = from;
     // What is ready already costs no time; of the rest, one item at least, so that every call
     // moves on however slow the phone.
@@ -310,7 +328,12 @@ std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, doub
         if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a * c.alpha <= 0) continue;
         if (c.kind == DrawKind::Text && c.runCount > 0) {
             const std::uint64_t before = _layouts;
-            Label& l = LabelFor(c);
+            Label* laid = LaidOut(c, untilMs);
+            if (!laid) {  // its words are measured on in the next call
+                --i;
+                break;
+            }
+            Label& l = *laid;
             if (l.w > 0 && !l.pictured) {
                 sc_label_prepare(static_cast<double>(c.cacheId));
                 l.pictured = true;

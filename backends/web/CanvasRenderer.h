@@ -10,12 +10,27 @@
 
 namespace Engine::Web {
 
+// A time on the page's clock that never comes: no deadline.
+inline constexpr double kNever = 1e300;
+
 // Measures texts with the page's own fonts, through the canvas script.
 class CanvasMeasurer : public TextMeasurer {
 public:
     bool LineMetrics(int px, int& height, int& skip) override;
     bool HasGlyph(TextFace face, int px, char32_t cp) override;
     int Width(TextFace face, int px, std::string_view text) override;
+
+    // Until the page's clock reads `untilMs` texts are measured as asked; past it only those
+    // measured before are, and the layout being made is then incomplete (Overran) and made again
+    // later from the widths kept. A step (NewStep) measures one new text at least, however late.
+    void Until(double untilMs) { _until = untilMs, _overran = false; }
+    void NewStep() { _fresh = 0; }
+    bool Overran() const { return _overran; }
+
+private:
+    double _until = kNever;
+    int _fresh = 0;
+    bool _overran = false;
 };
 
 // Draws the frame's draw list on the page's 2D canvas through our canvas script
@@ -76,6 +91,9 @@ private:
         void SetFor(const DrawCmd& c);
     };
     static LabelKey KeyOf(const DrawCmd& c);
+    // The label's layout, made now unless its words cannot all be measured before `untilMs`
+    // (then null, and nothing of it changed).
+    Label* LaidOut(const DrawCmd& c, double untilMs);
     // Draws every item of `list` that shows in `r` (all of them when `shows` is null), clipped to it.
     void DrawRegion(const DrawList& list, const PixelRect& r, int height,
                     const std::vector<std::uint8_t>* shows);
@@ -89,7 +107,7 @@ private:
     FrameDamage _damage;
     // The screen drawn ahead: `_staged` is what the canvas shows once its picture is copied over,
     // so a list it finds no change in shows exactly the picture.
-    static constexpr int kStageBands = 6;
+    static constexpr int kStageBands = 10;
     FrameDamage _staged;
     std::vector<PixelRect> _stageRects;
     bool _staging = false, _stageDone = false;

@@ -719,13 +719,20 @@ mergeInto(LibraryManager.library, {
   // each band painted at once (the read of one pixel has the browser paint what was drawn), then
   // copied onto the canvas in the frame that shows it: one copy for the browser to paint there.
   sc_stage_begin__deps: ['$SC'],
+  // Returns 1 when it made the picture anew (its pixels are set aside now, a step of its own).
   sc_stage_begin: function(w, h) {
     if (!SC.stage) SC.stage = document.createElement('canvas');
-    if (SC.stage.width !== w || SC.stage.height !== h) {
+    var made = SC.stage.width !== w || SC.stage.height !== h || !SC.stageCtx;
+    if (made) {
       SC.stage.width = w;
       SC.stage.height = h;
     }
     SC.stageCtx = SC.stage.getContext('2d', {alpha: false});
+    if (made) {
+      SC.stageCtx.fillRect(0, 0, 1, 1);
+      SC.stageCtx.getImageData(0, 0, 1, 1);
+    }
+    return made ? 1 : 0;
   },
   sc_stage_target__deps: ['$SC'],
   sc_stage_target: function(on) {
@@ -753,6 +760,11 @@ mergeInto(LibraryManager.library, {
   // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.
   sc_text_width__deps: ['$SC'],
   sc_text_width: function(face, px, ptr, len) { return SC.widthOf(SC.faceFont(face, px), UTF8ToString(ptr, len)); },
+  sc_text_width_kept__deps: ['$SC'],
+  sc_text_width_kept: function(face, px, ptr, len) {
+    var w = SC.widths ? SC.widths.get(SC.faceFont(face, px) + '\u0001' + UTF8ToString(ptr, len)) : undefined;
+    return w === undefined ? -1 : w;
+  },
   sc_label_begin__deps: ['$SC'],
   sc_label_begin: function(id, w, h, lineH) {
     var old = SC.labels[id];
