@@ -431,6 +431,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_start_step(int stage) {
 }
 
 int main() {
+    Engine::Web::LogToPage();
     Engine::Application::SetVersion(GameVersion);
     g_options = ReadPageOptions();
     const std::uint64_t seed = g_options.seedGiven

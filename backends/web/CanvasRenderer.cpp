@@ -97,35 +97,35 @@ void CanvasRenderer::DrawRegion(const DrawList& list, const PixelRect& r, int he
     const auto& cmds = list.Commands();
     sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
                     static_cast<float>(r.y1 - r.y0));
-    for (std::size_t i = 0; i < cmds.size(); ++i) {
-        const DrawCmd& c = cmds[i];
-        const bool touches = !shows || (*shows)[i];
-        switch (c.kind) {
-            case DrawKind::Rect:
-            case DrawKind::RoundedRect:
-                if (!touches || c.rect.w <= 0 || c.rect.h <= 0) break;
-                sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
-                        std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
-                        c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
-                break;
-            case DrawKind::Text:
-                if (touches) DrawText(c, height);
-                break;
-            case DrawKind::Icon:
-                if (touches) DrawIcon(c, height);
-                break;
-            case DrawKind::PushClip:
-                sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
-                             std::max(0.0f, c.rect.h));
-                break;
-            case DrawKind::PopClip:
-                sc_clip_pop();
-                break;
-            case DrawKind::Pixels:
-                break;  // the page plays a creative's video in a <video> element of its own
-        }
-    }
+    for (std::size_t i = 0; i < cmds.size(); ++i) DrawItem(cmds[i], height, !shows || (*shows)[i]);
     sc_region_end();
+}
+
+bool CanvasRenderer::DrawItem(const DrawCmd& c, int height, bool touches) {
+    switch (c.kind) {
+        case DrawKind::Rect:
+        case DrawKind::RoundedRect:
+            if (!touches || c.rect.w <= 0 || c.rect.h <= 0) return false;
+            sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
+                    std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
+                    c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
+            return true;
+        case DrawKind::Text:
+            if (touches) DrawText(c, height);
+            return touches;
+        case DrawKind::Icon:
+            if (touches) DrawIcon(c, height);
+            return touches;
+        case DrawKind::PushClip:
+            sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w), std::max(0.0f, c.rect.h));
+            return false;
+        case DrawKind::PopClip:
+            sc_clip_pop();
+            return false;
+        case DrawKind::Pixels:
+            return false;  // the page plays a creative's video in a <video> element of its own
+    }
+    return false;
 }
 
 bool CanvasRenderer::StagedFor(const DrawList& list, int width, int height) {
@@ -143,32 +143,42 @@ bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double u
         _stageRects.assign(_damage.Rects().begin(), _damage.Rects().end());
         _staged = _damage;
         _staged.Shown();
-        _stageW = width, _stageH = height, _stageBand = 0;
+        _stageW = width, _stageH = height, _stageRect = 0, _stageItem = 0;
         _staging = true;
         const bool made = sc_stage_begin(width, height) != 0;
         StagedFor(list, width, height);  // what shows where, for this list
         if (made) return false;          // making the picture was this call's step
     }
-    // Band by band from the top, each made ready (painted) before the next; at least one a call.
-    const int bandH = (height + kStageBands - 1) / kStageBands;
-    while (!_stageDone) {
-        const PixelRect band{0, _stageBand * bandH, width, std::min(height, (_stageBand + 1) * bandH)};
-        bool drew = false;
-        for (const PixelRect& r : _stageRects) {
-            const PixelRect part = r.Intersect(band);
-            if (part.Empty()) continue;
-            if (!drew) sc_stage_target(1);
-            drew = true;
-            DrawRegion(list, part, height, &_staged.ShownIn(part));
+    // Region by region, item after item in their order, as a frame draws them, so the picture is
+    // the very pixels a frame would draw; every few items the browser paints what was drawn (the
+    // cost of a screen), until the time is up, a few items at least a call.
+    constexpr int kItemsAPaint = 6;
+    const auto& cmds = list.Commands();
+    int drawn = 0;
+    bool late = false;
+    sc_stage_target(1);
+    while (_stageRect < _stageRects.size() && !late) {
+        const PixelRect& r = _stageRects[_stageRect];
+        const std::vector<std::uint8_t>& shows = _staged.ShownIn(r);
+        if (_stageItem == 0)
+            sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
+                            static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
+        while (_stageItem < cmds.size() && !late) {
+            const std::size_t i = _stageItem++;
+            if (DrawItem(cmds[i], height, shows[i] != 0) && ++drawn % kItemsAPaint == 0) {
+                sc_stage_flush();
+                late = emscripten_get_now() >= untilMs;
+            }
         }
-        if (drew) {
-            sc_stage_target(0);
-            sc_stage_flush();
-        }
-        _stageDone = ++_stageBand >= kStageBands || band.y1 >= height;
-        if (drew && emscripten_get_now() >= untilMs) break;
+        if (_stageItem < cmds.size()) break;
+        sc_region_end();
+        ++_stageRect, _stageItem = 0;
     }
-    return _stageDone;
+    sc_stage_target(0);
+    if (_stageRect < _stageRects.size()) return false;
+    sc_stage_flush();
+    _stageDone = true;
+    return true;
 }
 
 // The page's line is 1.17 times its font size, as the browser sets a line of its sans faces.

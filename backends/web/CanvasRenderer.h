@@ -51,7 +51,7 @@ public:
     // Whether the list brings more new text than a frame lays out in passing (a form, an ad or a
     // page coming up): such a screen is prepared over a few frames before it is drawn.
     bool BringsMuchText(const DrawList& list) const;
-    // Draws what `list` changes on the canvas ahead, a band at a time, on a picture of its own,
+    // Draws what `list` changes on the canvas ahead, a few items at a time, on a picture of its own,
     // until the page's clock reads `untilMs`; true once all of it is there for this very list.
     // Render then copies that picture over instead of drawing it: a form over the whole menu is
     // then painted by the browser in several short tasks, not in the one frame that shows it.
@@ -97,6 +97,8 @@ private:
     // Draws every item of `list` that shows in `r` (all of them when `shows` is null), clipped to it.
     void DrawRegion(const DrawList& list, const PixelRect& r, int height,
                     const std::vector<std::uint8_t>* shows);
+    // One item of a region; true when it put something on the canvas.
+    bool DrawItem(const DrawCmd& c, int height, bool touches);
     bool StagedFor(const DrawList& list, int width, int height);
     Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
@@ -107,11 +109,11 @@ private:
     FrameDamage _damage;
     // The screen drawn ahead: `_staged` is what the canvas shows once its picture is copied over,
     // so a list it finds no change in shows exactly the picture.
-    static constexpr int kStageBands = 10;
     FrameDamage _staged;
     std::vector<PixelRect> _stageRects;
     bool _staging = false, _stageDone = false;
-    int _stageW = 0, _stageH = 0, _stageBand = 0;
+    int _stageW = 0, _stageH = 0;
+    std::size_t _stageRect = 0, _stageItem = 0;  // where the drawing ahead goes on
     std::uint64_t _stagedShows = 0;
     std::uint64_t _regions = 0;
     double _lastShare = 0;

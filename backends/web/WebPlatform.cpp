@@ -29,9 +29,17 @@ void sc_audio_play(double voice, const char* name, int loop);
 void sc_audio_stop(double voice);
 int sc_build_updated();
 void sc_announce(const char* text);
+void sc_log_line(int level, const char* text, int length);
 }
 
 namespace Engine::Web {
+
+void LogToPage() {
+    Log::SetStderrSink([](LogLevel level, std::string_view text) {
+        const int l = level == LogLevel::Error ? 1 : level == LogLevel::Warning ? 2 : 0;
+        sc_log_line(l, text.data(), static_cast<int>(text.size()));
+    });
+}
 
 WebPlatform::WebPlatform() {
     _raw.resize(3 * 16);

@@ -8,6 +8,9 @@
 
 namespace Engine::Web {
 
+// The log's lines for standard error go to the page's log and console instead.
+void LogToPage();
+
 // A phone's (or a desktop's) browser: the page's canvas as the screen, pointer and touch events
 // as fingers, a focused text box for the keyboard, page visibility as the app's focus, the
 // screen's orientation as the device's, music through Web Audio, links in a new tab.
