@@ -316,6 +316,7 @@ enum StartStage : int {
     kAdsSteps,
     kTexts,
     kScene,
+    kSceneBuilt,
     kSceneShown,
     kSceneAwake,
     kFirstFrame,
@@ -352,7 +353,9 @@ EM_JS(void, sc_next_start_step, (int stage), {
 int RunStartStage(int stage) {
     switch (stage) {
         case kTypes:
-            RegisterTypesPart(g_part++);
+            // Parts until the step's time is up: the first ones run code for the first time.
+            do RegisterTypesPart(g_part++);
+            while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
             if (g_part < kTypeRegistrationParts) return kTypes;
             Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
             Engine::TypeRegistry::ResetStatics();
@@ -385,8 +388,12 @@ int RunStartStage(int stage) {
             Engine::Resources::Load("LocalizationManager");
             return kScene;
         case kScene:
-            g_scene = g_game->runtime.BuildScene(0);
-            return kSceneShown;
+            // The menu's file read, then its objects made a few at a time (and checked).
+            g_game->runtime.BeginBuildScene(0);
+            return kSceneBuilt;
+        case kSceneBuilt:
+            g_scene = g_game->runtime.BuildSceneStep(g_stepTimeUp);
+            return g_scene ? kSceneShown : kSceneBuilt;
         case kSceneShown:
             g_game->runtime.BeginShowScene(std::move(g_scene));
             return kSceneAwake;

@@ -33,6 +33,13 @@ bool Earlier(const auto& a, const auto& b) { return a.due != b.due ? a.due < b.d
 auto HeapOrder = [](const auto& a, const auto& b) { return Earlier(b, a); };  // min-heap
 }  // namespace
 
+// A scene file read, its scene made, and its objects still to build.
+struct Runtime::SceneBuild {
+    Json doc;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SceneLoader::Steps> steps;
+};
+
 co::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     resumeAt = Time::TimeSinceStart() + w.seconds;
     resumeFrame = Time::FrameCount() + 1;
@@ -619,17 +626,34 @@ const Template* Runtime::LoadTemplate(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // Scenes.
 
-std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
+std::unique_ptr<Runtime::SceneBuild> Runtime::StartSceneBuild(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCount())
         throw DataError(
             fmt::format("no scene with build index {} (the build lists {})", buildIndex, SceneCount()));
     const std::string& file = _sceneFiles[static_cast<std::size_t>(buildIndex)];
-    Json doc = SceneLoader::ParseFile(file);
+    auto build = std::make_unique<SceneBuild>();
+    build->doc = SceneLoader::ParseFile(file);
+    const Json& doc = build->doc;
     std::string name = std::filesystem::path(file).stem().string();
     if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
         name = doc["name"].get<std::string>();
-    auto scene = std::make_unique<Scene>(buildIndex, name);
-    SceneLoader::Build(doc, file, *scene);
+    build->scene = std::make_unique<Scene>(buildIndex, name);
+    build->steps = std::make_unique<SceneLoader::Steps>(doc, file, *build->scene);
+    return build;
+}
+
+std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
+    std::unique_ptr<SceneBuild> build = StartSceneBuild(buildIndex);
+    build->steps->Step(nullptr);
+    return std::move(build->scene);
+}
+
+void Runtime::BeginBuildScene(int buildIndex) { _building = StartSceneBuild(buildIndex); }
+
+std::unique_ptr<Scene> Runtime::BuildSceneStep(const std::function<bool()>& timeUp) {
+    if (!_building || !_building->steps->Step(&timeUp)) return nullptr;
+    std::unique_ptr<Scene> scene = std::move(_building->scene);
+    _building.reset();
     return scene;
 }
 

@@ -55,6 +55,11 @@ public:
     // The same in two steps, for a start that lets the page breathe between them: the scene
     // built (and checked) from its file, then swapped in and brought alive.
     std::unique_ptr<Scene> BuildScene(int buildIndex) { return BuildSceneFile(buildIndex); }
+    // Building, a few objects at a time: BeginBuildScene reads the file, and each BuildSceneStep
+    // builds objects until `timeUp` answers true after one; it hands the scene over once it is
+    // whole and checked (null before).
+    void BeginBuildScene(int buildIndex);
+    std::unique_ptr<Scene> BuildSceneStep(const std::function<bool()>& timeUp);
     void ShowScene(std::unique_ptr<Scene> scene);
     // Showing, a few behaviours at a time: BeginShowScene swaps the scene in, and each
     // ShowSceneStep wakes its behaviours (Awake, then OnEnable) in the order ShowScene would, until
@@ -165,6 +170,8 @@ private:
     void Enable(MonoBehaviour& b);
     void Disable(MonoBehaviour& b);
     void ResumeOne(std::size_t index);
+    struct SceneBuild;
+    std::unique_ptr<SceneBuild> StartSceneBuild(int buildIndex);
     std::unique_ptr<Scene> BuildSceneFile(int buildIndex);
     void SwapInScene(std::unique_ptr<Scene> scene);
     void Adopt(Scene& from, Scene& to, GameObject* parent);
@@ -178,7 +185,8 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
     int _pendingScene = -1;
-    std::unique_ptr<Wake> _waking;  // the active scene, while it is still being brought alive
+    std::unique_ptr<Wake> _waking;          // the active scene, while it is still being brought alive
+    std::unique_ptr<SceneBuild> _building;  // a scene being built in steps
 
     std::vector<MonoBehaviour*> _walk;
     // `_walk` without the behaviours known to have no Update, or no LateUpdate, of their own:
