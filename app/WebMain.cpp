@@ -319,6 +319,7 @@ enum StartStage : int {
     kSceneBuilt,
     kSceneShown,
     kSceneAwake,
+    kPage,
     kFirstFrame,
     kFirstStarts,
     kFirstFrameEnd,
@@ -329,10 +330,10 @@ int g_part = 0;                          // the part of a stage that comes in se
 std::size_t g_labels = 0;                // the first frame's draw items laid out so far
 std::unique_ptr<Engine::Scene> g_scene;  // the menu, built and not yet shown
 // How long one step of the first frame's measuring may take, in milliseconds of the page's clock.
-constexpr double kLabelsStepMs = 4.0;
+constexpr double kLabelsStepMs = 2.0;
 // How long a step that stops by time may take: a slow phone takes several times as long as this
 // machine, and counts every task of its start over about 50 ms against the page.
-constexpr double kStepMs = 4.0;
+constexpr double kStepMs = 2.0;
 double g_stepEnd = 0;  // when the running step should hand the page back
 const std::function<bool()> g_stepTimeUp = [] { return emscripten_get_now() >= g_stepEnd; };
 
@@ -406,6 +407,9 @@ int RunStartStage(int stage) {
                 emscripten_set_main_loop(Frame, 0, false);
                 return -1;
             }
+            return kPage;
+        case kPage:
+            g_game->platform.MeasurePage();
             return kFirstFrame;
         case kFirstFrame:
             // The first frame in three steps: up to its starts, the starts a few at a time,
