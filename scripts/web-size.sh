@@ -4,7 +4,7 @@
 set -euo pipefail
 dir="${1:-build/web}"
 budget=$((1536 * 1024))
-files=("$dir/index.html" "$dir/streamer-career.js" "$dir/streamer-career.wasm" "$dir/streamer-career.data" "$dir/tcf.js")
+files=("$dir/index.html" "$dir/streamer-career.js" "$dir/streamer-career.wasm" "$dir/streamer-career.data" "$dir/tcf.js" "$dir/page_worker.js")
 total_raw=0 total_gz=0 total_br=0
 printf '%-24s %10s %10s %10s\n' "file" "raw" "gzip" "brotli"
 for f in "${files[@]}"; do

@@ -9,19 +9,23 @@ mergeInto(LibraryManager.library, {
   $SC__deps: ['$FS', '$IDBFS'],
   $SC__postset: 'addOnPreRun(function() { SC.mountPersist(); });',
   $SC: {
+    // In a task of its own, beside the game's start: opening the browser's database is slow.
     mountPersist: function() {
-      try {
-        FS.mkdir('/persist');
-        FS.mount(IDBFS, {}, '/persist');
-      } catch (err) {
-        return;
-      }
       addRunDependency('sc-persist');
-      FS.syncfs(true, function(err) {
-        if (err) console.warn('The consent answer kept in this browser cannot be read: ' + err);
-        removeRunDependency('sc-persist');
-        setInterval(SC.flushPersist, 1500);
-      });
+      setTimeout(function() {
+        try {
+          FS.mkdir('/persist');
+          FS.mount(IDBFS, {}, '/persist');
+        } catch (err) {
+          removeRunDependency('sc-persist');
+          return;
+        }
+        FS.syncfs(true, function(err) {
+          if (err) console.warn('The consent answer kept in this browser cannot be read: ' + err);
+          removeRunDependency('sc-persist');
+          setInterval(SC.flushPersist, 1500);
+        });
+      }, 0);
     },
     syncing: false,
     again: false,
@@ -362,7 +366,8 @@ mergeInto(LibraryManager.library, {
   // While the game itself still downloads, the browser finds the game's faces (text, bold, the
   // emoji and the flags) and draws an emoji once, each in a short task of its own: the first
   // screen then only measures its words, where finding a face the first time costs a slow phone
-  // as much as the whole rest of the screen.
+  // as much as the whole rest of the screen. The page's worker finds them first (index.html,
+  // scFontsReady), which leaves each of these steps a short one.
   $SC_warmFonts__deps: ['$SC'],
   $SC_warmFonts__postset: 'SC_warmFonts();',
   $SC_warmFonts: function() {
@@ -388,7 +393,9 @@ mergeInto(LibraryManager.library, {
       try { steps.shift()(); } catch (e) {}
       setTimeout(next, 0);
     };
-    setTimeout(next, 0);
+    var first = function() { setTimeout(next, 0); };
+    if (window.scFontsReady) window.scFontsReady.then(first);
+    else first();
   },
 
   sc_fatal: function(ptr) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The page as a host serves it, made after every link of the browser build:
-//  - the program's script, WebAssembly and packed assets copied under names that carry their
-//    content's hash (a year's caching can never serve a stale one),
+//  - the program's script, WebAssembly and packed assets, and the page's worker, copied under
+//    names that carry their content's hash (a year's caching can never serve a stale one),
 //  - the page (index.html) naming those copies, the manifest and its icons,
 //  - the service worker (sw.js) that keeps exactly this build for playing offline, under a
 //    version taken from the content of every file it keeps,
@@ -24,7 +24,7 @@ const write = (name, data) => fs.writeFileSync(path.join(out, name), data);
 
 // Last build's hashed copies go, so the folder holds one build.
 for (const f of fs.readdirSync(out)) {
-  if (/^(streamer-career|tcf)\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
+  if (/^(streamer-career|tcf|page_worker)\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
 }
 
 const hashed = {};
@@ -33,6 +33,12 @@ for (const ext of ['js', 'wasm', 'data']) {
   const data = read(path.join(out, name));
   hashed[name] = `streamer-career.${hash(data)}.${ext}`;
   write(hashed[name], data);
+}
+{  // the page's worker (page_worker.js), beside it under its plain name for tools
+  const data = read(path.join(src, 'page_worker.js'));
+  hashed['page_worker.js'] = `page_worker.${hash(data)}.js`;
+  write(hashed['page_worker.js'], data);
+  write('page_worker.js', data);
 }
 {  // the consent signal's script (tcf/bundle.js)
   const data = read(path.join(out, 'tcf.js'));
@@ -82,7 +88,8 @@ const texts = {};
 }
 const fills = {
   '%BUILD%': version, '%JS%': hashed['streamer-career.js'], '%WASM%': hashed['streamer-career.wasm'],
-  '%DATA%': hashed['streamer-career.data'], '%TCF%': hashed['tcf.js'], '%FILES%': JSON.stringify(['./', ...kept]),
+  '%DATA%': hashed['streamer-career.data'], '%TCF%': hashed['tcf.js'], '%WORKER%': hashed['page_worker.js'],
+  '%FILES%': JSON.stringify(['./', ...kept]),
   '%TEXTS%': JSON.stringify(texts).replace(/</g, '\\u003c'),
 };
 const fill = (text) => text.replace(/%[A-Z]+%/g, (k) => (k in fills ? fills[k] : k));

@@ -84,9 +84,13 @@
     try { localStorage.setItem(ASK, id + ' ' + Date.now()); } catch (e) { /* the channel carries it */ }
   }
   if (channel) channel.onmessage = function (e) { if (e.data && e.data.ask && e.data.ask !== id) letGo(); };
-  window.addEventListener('storage', function (e) {
-    if (e.key === ASK && e.newValue && e.newValue.split(' ')[0] !== id) letGo();
-  });
+  // Listening opens the browser's storage, a long moment the first time: not in the task that
+  // runs the game's script. Nothing is asked of a tab that has not started its game yet.
+  setTimeout(function () {
+    window.addEventListener('storage', function (e) {
+      if (e.key === ASK && e.newValue && e.newValue.split(' ')[0] !== id) letGo();
+    });
+  }, 0);
 
   function started(start) {
     hideNotice();
@@ -137,13 +141,17 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     if (/[?&]automation(&|$)/.test(location.search)) return;
     addRunDependency('sc-one-tab');
-    var waiting = false;
-    try {
-      waiting = sessionStorage.getItem(HANDOVER) === '1';
-      sessionStorage.removeItem(HANDOVER);
-    } catch (e) { /* a first start */ }
-    var start = function () { removeRunDependency('sc-one-tab'); };
-    if (locks) withLocks(start, waiting);
-    else withHeartbeat(start, waiting);
+    // In a task of its own: the session's storage opens slowly the first time, and the game's
+    // start before it has enough to do.
+    setTimeout(function () {
+      var waiting = false;
+      try {
+        waiting = sessionStorage.getItem(HANDOVER) === '1';
+        sessionStorage.removeItem(HANDOVER);
+      } catch (e) { /* a first start */ }
+      var start = function () { removeRunDependency('sc-one-tab'); };
+      if (locks) withLocks(start, waiting);
+      else withHeartbeat(start, waiting);
+    }, 0);
   });
 })();

@@ -753,8 +753,9 @@ test('installable: the manifest and its icons, the host\'s headers, the worker c
 
   // The headers a host should send, from our own server (brotli asked for, as a browser does).
   const files = await g.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
-  const wasm = files.find((f) => /\.[0-9a-f]{10}\.wasm$/.test(f));
-  assert.ok(wasm, 'the page loads the hashed WebAssembly: ' + files.join(' '));
+  // (The page's worker loads it: the address is the one the page names.)
+  const wasm = await g.page.evaluate(() => new URL(Module.locateFile('streamer-career.wasm'), location.href).href);
+  assert.match(wasm, /\.[0-9a-f]{10}\.wasm$/, 'the page loads the hashed WebAssembly');
   const headers = (u, enc = 'br, gzip') => new Promise((resolve, reject) => http.get(u, {headers: {'Accept-Encoding': enc}},
     (res) => { res.resume(); resolve(res.headers); }).on('error', reject));
   const w = await headers(wasm);
@@ -775,7 +776,7 @@ test('installable: the manifest and its icons, the host\'s headers, the worker c
     return {names, files: (await c.keys()).map((r) => new URL(r.url).pathname)};
   });
   assert.equal(kept.names.length, 1);
-  for (const f of files.filter((f) => /\.[0-9a-f]{10}\./.test(f))) assert.ok(kept.files.includes(new URL(f).pathname), f);
+  for (const f of files.concat(wasm).filter((f) => /\.[0-9a-f]{10}\./.test(f))) assert.ok(kept.files.includes(new URL(f).pathname), f);
 });
 
 test('a screen reader follows the canvas: its role and name, the game\'s lines read out; a pinch does not zoom', async (g, url) => {
@@ -901,8 +902,10 @@ test('a new build on the host: the open game keeps its own, the next start runs 
       return (await next.page.evaluate(() => window.streamerCareer.build)) === buildOf(b);
     }, 20);
     assert.equal(await next.page.evaluate(() => window.scOtherBuild), true, 'the new build\'s script runs');
+    // The WebAssembly is the page's worker's to load: the one the page names.
     const loaded = await next.page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
-                                                     .filter((n) => /streamer-career\./.test(n)));
+                                                     .filter((n) => /(streamer-career|page_worker)\./.test(n))
+                                                     .concat(new URL(Module.locateFile('streamer-career.wasm'), location.href).href));
     const bFiles = fs.readdirSync(b).filter((f) => /\.[0-9a-f]{10}\.(js|wasm|data)$/.test(f));
     for (const f of loaded) assert.ok(bFiles.some((x) => f.endsWith('/' + x)), `${f} is not the new build's`);
     assert.equal((await next.page.evaluate(() => caches.keys())).length, 1, 'the old build\'s files are gone');
