@@ -289,6 +289,12 @@ EMSCRIPTEN_KEEPALIVE void sc_page_wake() {
 // animation frames.
 EMSCRIPTEN_KEEPALIVE double sc_frames_run() { return g_game ? static_cast<double>(g_game->frames) : 0; }
 
+// How many frames were shown from a picture drawn ahead over the frames before (a form coming up
+// over the menu): the page's checks see the screen come that way.
+EMSCRIPTEN_KEEPALIVE double sc_frames_staged() {
+    return g_game ? static_cast<double>(g_game->platform.Renderer().StagedShows()) : 0;
+}
+
 // The last 600 frame durations in milliseconds, oldest first, and how many frames ran.
 EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
     if (!g_game) return 0;
@@ -457,6 +463,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_start_step(int stage) {
 }
 
 int main() {
+    Engine::Web::LogToPage();
     Engine::Application::SetVersion(GameVersion);
     g_options = ReadPageOptions();
     const std::uint64_t seed = g_options.seedGiven

@@ -8,6 +8,7 @@ namespace {
 // Simulated services may log from their own threads, so the sinks are guarded.
 std::mutex g_mutex;
 bool g_stderr = true;
+Log::Sink g_sink = nullptr;
 std::deque<LogLine> g_ring;
 Log::Capture* g_capture = nullptr;
 }  // namespace
@@ -51,7 +52,9 @@ std::string Log::Escape(std::string_view text, std::size_t maxBytes) {
 void Log::Write(LogLevel level, std::string_view raw) {
     const std::string text = Escape(raw, kMaxLineBytes);
     std::lock_guard lock(g_mutex);
-    if (g_stderr) {
+    if (g_stderr && g_sink) {
+        g_sink(level, text);
+    } else if (g_stderr) {
         const char* mark = level == LogLevel::Error     ? "[error] "
                            : level == LogLevel::Warning ? "[warning] "
                                                         : "";
@@ -65,6 +68,11 @@ void Log::Write(LogLevel level, std::string_view raw) {
 void Log::SetStderr(bool on) {
     std::lock_guard lock(g_mutex);
     g_stderr = on;
+}
+
+void Log::SetStderrSink(Sink sink) {
+    std::lock_guard lock(g_mutex);
+    g_sink = sink;
 }
 
 std::vector<LogLine> Log::Drain() {

@@ -32,7 +32,11 @@ public:
     // A line longer than this is cut: a quoted file or error text of any size stays one readable line.
     static constexpr std::size_t kMaxLineBytes = 2000;
 
-    static void SetStderr(bool on);       // on by default
+    static void SetStderr(bool on);  // on by default
+    // Where the lines meant for standard error go instead (the page's console): called with each
+    // line's level and text, as standard error would show it without its mark. Null: standard error.
+    using Sink = void (*)(LogLevel level, std::string_view text);
+    static void SetStderrSink(Sink sink);
     static std::vector<LogLine> Drain();  // lines since the last drain (ring of kRingSize)
     static constexpr std::size_t kRingSize = 1000;
 

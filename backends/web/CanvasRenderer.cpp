@@ -17,6 +17,8 @@ void sc_glyph_define(int id, const char* utf8, int length);
 void sc_icon(int id, float x, float y, float w, float h, float r, float g, float b, float a, float zoom,
              float angle);
 double sc_text_width(int face, int px, const char* utf8, int length);
+// The width measured before for that text and face, or -1: it was not.
+double sc_text_width_kept(int face, int px, const char* utf8, int length);
 void sc_label_begin(double id, int w, int h, int lineHeight);
 void sc_label_glyphs(const char* utf8, int length, int face, int px, int x, int y, float r, float g, float b,
                      float a);
@@ -27,6 +29,12 @@ void sc_label_draw(double id, float x, float y, float boxX, float boxY, float bo
 void sc_label_forget(double id);
 void sc_label_prepare(double id);
 void sc_icon_prepare(int id, float w, float h);
+// The picture a screen is drawn on ahead (Stage): made the canvas's size, drawn on instead of the
+// canvas while `on`, painted now, and a rect of it copied onto the canvas.
+int sc_stage_begin(int width, int height);
+void sc_stage_target(int on);
+void sc_stage_flush();
+void sc_stage_show(float x, float y, float w, float h);
 }
 
 namespace Engine::Web {
@@ -61,50 +69,116 @@ void CanvasRenderer::Render(const DrawList& list, int width, int height, bool cl
     _damage.Compare(list, width, height, *this);
     _lastShare = 0;
     if (_damage.Changed()) {
+        // Drawn ahead for this very list, over exactly these rectangles: copied over as it is.
+        const bool staged = _stageDone && _damage.Rects() == _stageRects && StagedFor(list, width, height);
+        if (staged) ++_stagedShows;
         const bool cull = _damage.Bounds().size() == list.Size();
-        const auto& cmds = list.Commands();
         for (const PixelRect& r : _damage.Rects()) {
-            // The region starts from the backdrop; every item that shows in it is drawn again in
-            // order, clipped to it, so it shows what a whole frame would.
             ++_regions;
             if (width > 0 && height > 0)
                 _lastShare += static_cast<double>(r.Area()) / (static_cast<double>(width) * height);
-            const std::vector<std::uint8_t>* shows = cull ? &_damage.ShownIn(r) : nullptr;
-            sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
-                            static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
-            for (std::size_t i = 0; i < cmds.size(); ++i) {
-                const DrawCmd& c = cmds[i];
-                const bool touches = !shows || (*shows)[i];
-                switch (c.kind) {
-                    case DrawKind::Rect:
-                    case DrawKind::RoundedRect:
-                        if (!touches || c.rect.w <= 0 || c.rect.h <= 0) break;
-                        sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g,
-                                c.color.b, std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
-                                c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
-                        break;
-                    case DrawKind::Text:
-                        if (touches) DrawText(c, height);
-                        break;
-                    case DrawKind::Icon:
-                        if (touches) DrawIcon(c, height);
-                        break;
-                    case DrawKind::PushClip:
-                        sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w),
-                                     std::max(0.0f, c.rect.h));
-                        break;
-                    case DrawKind::PopClip:
-                        sc_clip_pop();
-                        break;
-                    case DrawKind::Pixels:
-                        break;  // the page plays a creative's video in a <video> element of its own
-                }
-            }
-            sc_region_end();
+            if (staged)
+                sc_stage_show(static_cast<float>(r.x0), static_cast<float>(r.y0),
+                              static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
+            else
+                DrawRegion(list, r, height, cull ? &_damage.ShownIn(r) : nullptr);
         }
         _damage.Shown();
     }
+    // Whatever was drawn ahead shows another moment now.
+    _staging = _stageDone = false;
     if (_frame % 300 == 0) Sweep();
+}
+
+void CanvasRenderer::DrawRegion(const DrawList& list, const PixelRect& r, int height,
+                                const std::vector<std::uint8_t>* shows) {
+    // The region starts from the backdrop; every item that shows in it is drawn again in order,
+    // clipped to it, so it shows what a whole frame would.
+    const auto& cmds = list.Commands();
+    sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+                    static_cast<float>(r.y1 - r.y0));
+    for (std::size_t i = 0; i < cmds.size(); ++i) DrawItem(cmds[i], height, !shows || (*shows)[i]);
+    sc_region_end();
+}
+
+bool CanvasRenderer::DrawItem(const DrawCmd& c, int height, bool touches) {
+    switch (c.kind) {
+        case DrawKind::Rect:
+        case DrawKind::RoundedRect:
+            if (!touches || c.rect.w <= 0 || c.rect.h <= 0) return false;
+            sc_fill(c.rect.x, Top(c.rect, height), c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b,
+                    std::clamp(c.color.a * c.alpha, 0.0f, 1.0f),
+                    c.kind == DrawKind::RoundedRect ? c.radius : 0.0f);
+            return true;
+        case DrawKind::Text:
+            if (touches) DrawText(c, height);
+            return touches;
+        case DrawKind::Icon:
+            if (touches) DrawIcon(c, height);
+            return touches;
+        case DrawKind::PushClip:
+            sc_clip_push(c.rect.x, Top(c.rect, height), std::max(0.0f, c.rect.w), std::max(0.0f, c.rect.h));
+            return false;
+        case DrawKind::PopClip:
+            sc_clip_pop();
+            return false;
+        case DrawKind::Pixels:
+            return false;  // the page plays a creative's video in a <video> element of its own
+    }
+    return false;
+}
+
+bool CanvasRenderer::StagedFor(const DrawList& list, int width, int height) {
+    if (width != _stageW || height != _stageH) return false;
+    _staged.Compare(list, width, height, *this);
+    return !_staged.Changed();
+}
+
+bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double untilMs) {
+    if (!_staging || !StagedFor(list, width, height)) {
+        // A new screen, or it changed while it was drawn ahead: from the start, for this list.
+        _damage.Compare(list, width, height, *this);
+        _staging = _stageDone = false;
+        if (!_damage.Changed()) return true;  // nothing to draw
+        _stageRects.assign(_damage.Rects().begin(), _damage.Rects().end());
+        _staged = _damage;
+        _staged.Shown();
+        _stageW = width, _stageH = height, _stageRect = 0, _stageItem = 0;
+        _staging = true;
+        const bool made = sc_stage_begin(width, height) != 0;
+        StagedFor(list, width, height);  // what shows where, for this list
+        if (made) return false;          // making the picture was this call's step
+    }
+    // Region by region, item after item in their order, as a frame draws them, so the picture is
+    // the very pixels a frame would draw; every few items the browser paints what was drawn (the
+    // cost of a screen), until the time is up, a few items at least a call.
+    constexpr int kItemsAPaint = 6;
+    const auto& cmds = list.Commands();
+    int drawn = 0;
+    bool late = false;
+    sc_stage_target(1);
+    while (_stageRect < _stageRects.size() && !late) {
+        const PixelRect& r = _stageRects[_stageRect];
+        const std::vector<std::uint8_t>& shows = _staged.ShownIn(r);
+        if (_stageItem == 0)
+            sc_region_begin(static_cast<float>(r.x0), static_cast<float>(r.y0),
+                            static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
+        while (_stageItem < cmds.size() && !late) {
+            const std::size_t i = _stageItem++;
+            if (DrawItem(cmds[i], height, shows[i] != 0) && ++drawn % kItemsAPaint == 0) {
+                sc_stage_flush();
+                late = emscripten_get_now() >= untilMs;
+            }
+        }
+        if (_stageItem < cmds.size()) break;
+        sc_region_end();
+        ++_stageRect, _stageItem = 0;
+    }
+    sc_stage_target(0);
+    if (_stageRect < _stageRects.size()) return false;
+    sc_stage_flush();
+    _stageDone = true;
+    return true;
 }
 
 // The page's line is 1.17 times its font size, as the browser sets a line of its sans faces.
@@ -119,8 +193,16 @@ bool CanvasMeasurer::HasGlyph(TextFace, int, char32_t) { return true; }
 
 int CanvasMeasurer::Width(TextFace face, int px, std::string_view text) {
     if (text.empty()) return 0;
-    return static_cast<int>(
-        std::lround(sc_text_width(static_cast<int>(face), px, text.data(), static_cast<int>(text.size()))));
+    const int n = static_cast<int>(text.size()), f = static_cast<int>(face);
+    if (_until < kNever && (_fresh > 0 || _overran) && emscripten_get_now() >= _until) {
+        // Past its time: only the widths measured before, and at least one new one a step.
+        const double kept = sc_text_width_kept(f, px, text.data(), n);
+        if (kept >= 0) return static_cast<int>(std::lround(kept));
+        _overran = true;
+        return 0;
+    }
+    ++_fresh;
+    return static_cast<int>(std::lround(sc_text_width(f, px, text.data(), n)));
 }
 
 CanvasRenderer::LabelKey CanvasRenderer::KeyOf(const DrawCmd& c) {
@@ -140,16 +222,15 @@ CanvasRenderer::LabelKey CanvasRenderer::KeyOf(const DrawCmd& c) {
     return k;
 }
 
-CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
+CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) { return *LaidOut(c, kNever); }
+
+CanvasRenderer::Label* CanvasRenderer::LaidOut(const DrawCmd& c, double untilMs) {
     Label& l = _labels[c.cacheId];
     l.lastUsed = _frame;
     const float zoom = ZoomOf(c);
     const LabelKey key = KeyOf(c);
-    if (l.key == key) return l;
-    l.key = key;
-    l.pictured = false;
-    const int px = key.px;
-    ++_layouts;
+    if (l.key == key) return &l;
+    _measure.Until(untilMs);
     if (zoom != 1) {
         DrawCmd base = c;
         base.rect.w /= zoom, base.rect.h /= zoom, base.fontSize /= zoom;
@@ -157,6 +238,13 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     } else {
         _layout.Lay(c, _measure, _laid);
     }
+    _measure.Until(kNever);
+    // Its words not all measured in time: laid out again next time, from the widths kept by then.
+    if (_measure.Overran()) return nullptr;
+    l.key = key;
+    l.pictured = false;
+    const int px = key.px;
+    ++_layouts;
     l.w = _laid.width, l.h = _laid.height;
     sc_label_begin(static_cast<double>(c.cacheId), l.w, l.h, _laid.lineHeight);
     const float br = c.color.r, bg = c.color.g, bb = c.color.b;
@@ -169,7 +257,7 @@ CanvasRenderer::Label& CanvasRenderer::LabelFor(const DrawCmd& c) {
     if (_laid.caretX >= 0)
         sc_label_caret(_laid.caretX, _laid.caretY, _laid.caretW, _laid.lineHeight, br, bg, bb);
     sc_label_end();
-    return l;
+    return &l;
 }
 
 PixelRect CanvasRenderer::BoundsOf(const DrawCmd& c, int height) {
@@ -241,6 +329,7 @@ void CanvasRenderer::DrawIcon(const DrawCmd& c, int height) {
 
 std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, double untilMs) {
     const auto& cmds = list.Commands();
+    _measure.NewStep();
     std::size_t i = from;
     // What is ready already costs no time; of the rest, one item at least, so that every call
     // moves on however slow the phone.
@@ -249,7 +338,12 @@ std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, doub
         if (c.rect.w <= 0 || c.rect.h <= 0 || c.color.a * c.alpha <= 0) continue;
         if (c.kind == DrawKind::Text && c.runCount > 0) {
             const std::uint64_t before = _layouts;
-            Label& l = LabelFor(c);
+            Label* laid = LaidOut(c, untilMs);
+            if (!laid) {  // its words are measured on in the next call
+                --i;
+                break;
+            }
+            Label& l = *laid;
             if (l.w > 0 && !l.pictured) {
                 // Laid out just now, and that took the time there was: pictured in the next call
                 // (a label's first measure and its picture each cost a slow phone a long moment).

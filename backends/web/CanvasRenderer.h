@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/Damage.h"
 #include "engine/ui/DrawList.h"
@@ -9,12 +10,27 @@
 
 namespace Engine::Web {
 
+// A time on the page's clock that never comes: no deadline.
+inline constexpr double kNever = 1e300;
+
 // Measures texts with the page's own fonts, through the canvas script.
 class CanvasMeasurer : public TextMeasurer {
 public:
     bool LineMetrics(int px, int& height, int& skip) override;
     bool HasGlyph(TextFace face, int px, char32_t cp) override;
     int Width(TextFace face, int px, std::string_view text) override;
+
+    // Until the page's clock reads `untilMs` texts are measured as asked; past it only those
+    // measured before are, and the layout being made is then incomplete (Overran) and made again
+    // later from the widths kept. A step (NewStep) measures one new text at least, however late.
+    void Until(double untilMs) { _until = untilMs, _overran = false; }
+    void NewStep() { _fresh = 0; }
+    bool Overran() const { return _overran; }
+
+private:
+    double _until = kNever;
+    int _fresh = 0;
+    bool _overran = false;
 };
 
 // Draws the frame's draw list on the page's 2D canvas through our canvas script
@@ -35,6 +51,12 @@ public:
     // Whether the list brings more new text than a frame lays out in passing (a form, an ad or a
     // page coming up): such a screen is prepared over a few frames before it is drawn.
     bool BringsMuchText(const DrawList& list) const;
+    // Draws what `list` changes on the canvas ahead, a few items at a time, on a picture of its own,
+    // until the page's clock reads `untilMs`; true once all of it is there for this very list.
+    // Render then copies that picture over instead of drawing it: a form over the whole menu is
+    // then painted by the browser in several short tasks, not in the one frame that shows it.
+    bool Stage(const DrawList& list, int width, int height, double untilMs);
+    std::uint64_t StagedShows() const { return _stagedShows; }  // frames shown from such a picture
 
     std::uint64_t Regions() const { return _regions; }  // rectangles drawn, all frames
     // The share of the canvas the last frame drew again (0 when it changed nothing, 1 when whole).
@@ -69,6 +91,15 @@ private:
         void SetFor(const DrawCmd& c);
     };
     static LabelKey KeyOf(const DrawCmd& c);
+    // The label's layout, made now unless its words cannot all be measured before `untilMs`
+    // (then null, and nothing of it changed).
+    Label* LaidOut(const DrawCmd& c, double untilMs);
+    // Draws every item of `list` that shows in `r` (all of them when `shows` is null), clipped to it.
+    void DrawRegion(const DrawList& list, const PixelRect& r, int height,
+                    const std::vector<std::uint8_t>* shows);
+    // One item of a region; true when it put something on the canvas.
+    bool DrawItem(const DrawCmd& c, int height, bool touches);
+    bool StagedFor(const DrawList& list, int width, int height);
     Label& LabelFor(const DrawCmd& c);
     void DrawText(const DrawCmd& c, int height);
     void DrawIcon(const DrawCmd& c, int height);
@@ -76,6 +107,14 @@ private:
     void Sweep();
 
     FrameDamage _damage;
+    // The screen drawn ahead: `_staged` is what the canvas shows once its picture is copied over,
+    // so a list it finds no change in shows exactly the picture.
+    FrameDamage _staged;
+    std::vector<PixelRect> _stageRects;
+    bool _staging = false, _stageDone = false;
+    int _stageW = 0, _stageH = 0;
+    std::size_t _stageRect = 0, _stageItem = 0;  // where the drawing ahead goes on
+    std::uint64_t _stagedShows = 0;
     std::uint64_t _regions = 0;
     double _lastShare = 0;
     CanvasMeasurer _measure;

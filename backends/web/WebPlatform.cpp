@@ -29,9 +29,17 @@ void sc_audio_play(double voice, const char* name, int loop);
 void sc_audio_stop(double voice);
 int sc_build_updated();
 void sc_announce(const char* text);
+void sc_log_line(int level, const char* text, int length);
 }
 
 namespace Engine::Web {
+
+void LogToPage() {
+    Log::SetStderrSink([](LogLevel level, std::string_view text) {
+        const int l = level == LogLevel::Error ? 1 : level == LogLevel::Warning ? 2 : 0;
+        sc_log_line(l, text.data(), static_cast<int>(text.size()));
+    });
+}
 
 WebPlatform::WebPlatform() {
     _raw.resize(3 * 16);
@@ -121,9 +129,21 @@ bool WebPlatform::ReadyToShow(const DrawList& list) {
     if (_waitingSince < 0 && !_renderer.BringsMuchText(list)) return true;
     const double now = sc_now_ms();
     if (_waitingSince < 0) _waitingSince = now;
-    const bool ready = _renderer.Prepare(list, 0, _frameStartMs + kFrameShareMs) >= list.Size();
+    // Its labels and icons first, then the screen itself, drawn ahead on a picture.
+    const double until = _frameStartMs + kFrameShareMs;
+    const bool labelsBefore = _labelsReady;
+    _labelsReady = _renderer.Prepare(list, 0, until) >= list.Size();
+    bool ready = false;
+    // A frame whose share went on its labels leaves the drawing to the next (which then draws
+    // a band at least, however slow the phone).
+    if (_labelsReady && (labelsBefore || sc_now_ms() < until)) {
+        int w = 0, h = 0;
+        sc_layout(_landscape, static_cast<int>(_device), &w, &h);
+        ready = _renderer.Stage(list, w, h, until);
+    }
     if (!ready && now - _waitingSince < kMostWaitMs) return false;
     _waitingSince = -1;
+    _labelsReady = false;
     return true;
 }
 

@@ -8,6 +8,9 @@
 
 namespace Engine::Web {
 
+// The log's lines for standard error go to the page's log and console instead.
+void LogToPage();
+
 // A phone's (or a desktop's) browser: the page's canvas as the screen, pointer and touch events
 // as fingers, a focused text box for the keyboard, page visibility as the app's focus, the
 // screen's orientation as the device's, music through Web Audio, links in a new tab.
@@ -64,7 +67,7 @@ private:
     // A frame's time for its own work and for making a coming screen ready, in milliseconds;
     // and how long a screen may wait at most (one that changes faster than it can be made
     // ready is then drawn as it stands).
-    static constexpr double kFrameShareMs = 6.0;
+    static constexpr double kFrameShareMs = 4.0;
     static constexpr double kMostWaitMs = 250.0;
     bool ReadyToShow(const DrawList& list);
     void Show(const DrawList* list);
@@ -72,6 +75,7 @@ private:
     CanvasRenderer _renderer;
     double _frameStartMs = 0;
     double _waitingSince = -1;
+    bool _labelsReady = false;  // the waiting screen's labels and icons were all ready last frame
     bool _hold = false;
     const DrawList* _held = nullptr;
     bool _driven = false;

@@ -238,6 +238,21 @@ mergeInto(LibraryManager.library, {
       return w;
     },
 
+    consoleLines: [],
+    consoleAsked: false,
+    writeConsole: function(idle) {
+      SC.consoleAsked = false;
+      var lines = SC.consoleLines;
+      while (lines.length) {
+        if (idle && idle.timeRemaining && !idle.didTimeout && idle.timeRemaining() < 2) {
+          SC.consoleAsked = true;
+          requestIdleCallback(SC.writeConsole, {timeout: 2000});
+          return;
+        }
+        console.warn(lines.shift());
+      }
+    },
+
     unlockAudio: function() {
       // Browsers keep a page silent until the player touches it: the first tap starts the music.
       try {
@@ -299,6 +314,21 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The game's log lines: kept in the page's log at once (its checks read it), written to the
+  // console when the page is idle, a few at a time, since a console line costs a frame as much
+  // as drawing half the screen. An error line goes out at once, with every line before it.
+  sc_log_line__deps: ['$SC'],
+  sc_log_line: function(level, ptr, len) {
+    var line = (level === 1 ? '[error] ' : level === 2 ? '[warning] ' : '') + UTF8ToString(ptr, len);
+    var page = window.streamerCareer;
+    if (page && page.log) page.log.push(line);
+    SC.consoleLines.push(line);
+    if (level === 1) return SC.writeConsole();
+    if (SC.consoleAsked) return;
+    SC.consoleAsked = true;
+    if (window.requestIdleCallback) requestIdleCallback(SC.writeConsole, {timeout: 2000});
+    else setTimeout(SC.writeConsole, 250);
+  },
   // Whether the page found a newer build than the one this browser ran last (index.html).
   sc_build_updated: function() { return window.streamerCareer && window.streamerCareer.updated ? 1 : 0; },
   // A line the game shows, for a screen reader: the page's polite live region reads it out. The
@@ -722,9 +752,68 @@ mergeInto(LibraryManager.library, {
     g.getImageData(0, 0, 1, 1);
   },
 
+  // A screen drawn ahead (CanvasRenderer::Stage): on a picture of the canvas's size, a few items
+  // at a time, each few painted at once (the read of one pixel has the browser paint what was
+  // drawn), then copied onto the canvas in the frame that shows it: one copy to paint there. The
+  // picture keeps its own clips and region between the steps, apart from the canvas's.
+  sc_stage_begin__deps: ['$SC'],
+  // Returns 1 when it made the picture anew (its pixels are set aside now, a step of its own).
+  sc_stage_begin: function(w, h) {
+    if (!SC.stage) SC.stage = document.createElement('canvas');
+    // A drawing left half done (the screen changed meanwhile) leaves its clips: set anew.
+    var made = SC.stage.width !== w || SC.stage.height !== h || !SC.stageCtx || SC.stageDepth > 0 || SC.stageRegion;
+    if (made) {
+      SC.stage.width = w;
+      SC.stage.height = h;
+    }
+    SC.stageCtx = SC.stage.getContext('2d', {alpha: false});
+    SC.stageDepth = 0;
+    SC.stageRegion = null;
+    if (made) {
+      SC.stageCtx.fillRect(0, 0, 1, 1);
+      SC.stageCtx.getImageData(0, 0, 1, 1);
+    }
+    return made ? 1 : 0;
+  },
+  sc_stage_target__deps: ['$SC'],
+  sc_stage_target: function(on) {
+    if (on && SC.ctx !== SC.stageCtx) {
+      SC.screenCtx = SC.ctx;
+      SC.screenDepth = SC.clipDepth;
+      SC.screenRegion = SC.region;
+      SC.ctx = SC.stageCtx;
+      SC.clipDepth = SC.stageDepth || 0;
+      SC.region = SC.stageRegion || null;
+    } else if (!on && SC.screenCtx) {
+      SC.stageDepth = SC.clipDepth;
+      SC.stageRegion = SC.region;
+      SC.ctx = SC.screenCtx;
+      SC.clipDepth = SC.screenDepth;
+      SC.region = SC.screenRegion;
+      SC.screenCtx = null;
+    }
+    SC.lastFont = '';  // each canvas keeps a font of its own
+  },
+  sc_stage_flush__deps: ['$SC'],
+  sc_stage_flush: function() { if (SC.stageCtx) SC.stageCtx.getImageData(0, 0, 1, 1); },
+  sc_stage_show__deps: ['$SC'],
+  sc_stage_show: function(x, y, w, h) {
+    var ctx = SC.ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.drawImage(SC.stage, x, y, w, h, x, y, w, h);
+    ctx.restore();
+  },
+
   // Labels are laid out by the engine: the page measures their texts and keeps their glyph runs.
   sc_text_width__deps: ['$SC'],
   sc_text_width: function(face, px, ptr, len) { return SC.widthOf(SC.faceFont(face, px), UTF8ToString(ptr, len)); },
+  sc_text_width_kept__deps: ['$SC'],
+  sc_text_width_kept: function(face, px, ptr, len) {
+    var w = SC.widths ? SC.widths.get(SC.faceFont(face, px) + '\u0001' + UTF8ToString(ptr, len)) : undefined;
+    return w === undefined ? -1 : w;
+  },
   sc_label_begin__deps: ['$SC'],
   sc_label_begin: function(id, w, h, lineH) {
     var old = SC.labels[id];

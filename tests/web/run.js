@@ -499,6 +499,35 @@ test('the page draws only what changed, and that is the frame drawn whole', asyn
   assert.deepEqual(still, [0, 0], 'frames that changed nothing drew on the canvas (calls, regions)');
 });
 
+// A screen that brings much new text (the consent form over the menu) is drawn ahead over a few
+// frames, on a picture of its own, and copied over at once: what shows is the frame drawn whole,
+// with the form and after it, the game running by itself all along (no frame is driven here).
+test('the consent form, drawn ahead of its frame, shows exactly the frame drawn whole', async (g, url) => {
+  await g.open(url);
+  const whole = async (what) => {
+    // The game runs on: a frame being made ready may not be on the canvas yet, so a few tries.
+    let diff;
+    await g.until(`${what} drawn as the whole frame`, async () => {
+      diff = await g.page.evaluate(() => {
+        const c = Module.canvas, ctx = c.getContext('2d');
+        const a = ctx.getImageData(0, 0, c.width, c.height).data;
+        Module._sc_draw_whole();
+        const b = ctx.getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
+        return n;
+      });
+      return diff === 0;
+    }, 5).catch((e) => { throw new Error(`${e.message}: ${diff} pixels differ`); });
+  };
+  await g.until('the consent form, shown from its picture', async () =>
+    (await g.consentShown()) && (await g.page.evaluate(() => Module._sc_frames_staged())) > 0, 15);
+  await whole('the consent form');
+  await g.tap('ConsentAcceptButton');
+  await g.until('the consent form to close', async () => !(await g.consentShown()));
+  await whole('the menu after the form');
+});
+
 test('a stored save that cannot be read is set aside with an error line and the game starts fresh', async (g, url) => {
   // Written from another page of the same site, so no running game writes over it.
   const store = async (value) => {
