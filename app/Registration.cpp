@@ -11,19 +11,20 @@
 #include "lib/utils/FrameEventsListener.h"
 
 void RegisterTypesPart(int part) {
-    switch (part) {
+    if (part < Engine::kEngineTypeParts) {
+        Engine::RegisterEngineTypesPart(part);
+        return;
+    }
+    switch (part - Engine::kEngineTypeParts) {
         case 0:
-            Engine::RegisterEngineTypes();
-            break;
-        case 1:
             Engine::RegisterUiTypes();
             break;
-        case 2:
+        case 1:
             KestovaLib::Utils::RegisterUtilsTypes();
             KestovaLib::Scripts::Localization::RegisterLocalizationTypes();
             KestovaLib::Ui::RegisterUiHelperTypes();
             break;
-        case 3:
+        case 2:
             KestovaLib::Ads::RegisterAdsTypes();
             Game::Scripts::Utils::RegisterInputTypes();
             // The library's one call last: whatever module it registers that the parts above do
@@ -31,7 +32,7 @@ void RegisterTypesPart(int part) {
             KestovaLib::RegisterTypes();
             break;
         default:
-            RegisterGameTypesPart(part - 4);
+            RegisterGameTypesPart(part - Engine::kEngineTypeParts - 3);
             break;
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -321,8 +322,13 @@ enum StartStage : int {
     kAdsSteps,
     kTexts,
     kScene,
+    kSceneBuilt,
     kSceneShown,
+    kSceneAwake,
+    kPage,
     kFirstFrame,
+    kFirstStarts,
+    kFirstFrameEnd,
     kLabels,
     kShow
 };
@@ -330,7 +336,12 @@ int g_part = 0;                          // the part of a stage that comes in se
 std::size_t g_labels = 0;                // the first frame's draw items laid out so far
 std::unique_ptr<Engine::Scene> g_scene;  // the menu, built and not yet shown
 // How long one step of the first frame's measuring may take, in milliseconds of the page's clock.
-constexpr double kLabelsStepMs = 4.0;
+constexpr double kLabelsStepMs = 2.0;
+// How long a step that stops by time may take: a slow phone takes several times as long as this
+// machine, and counts every task of its start over about 50 ms against the page.
+constexpr double kStepMs = 2.0;
+double g_stepEnd = 0;  // when the running step should hand the page back
+const std::function<bool()> g_stepTimeUp = [] { return emscripten_get_now() >= g_stepEnd; };
 
 // clang-format off
 // The next step as a task of its own at once: a message the page posts to itself, which a
@@ -349,7 +360,9 @@ EM_JS(void, sc_next_start_step, (int stage), {
 int RunStartStage(int stage) {
     switch (stage) {
         case kTypes:
-            RegisterTypesPart(g_part++);
+            // Parts until the step's time is up: the first ones run code for the first time.
+            do RegisterTypesPart(g_part++);
+            while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
             if (g_part < kTypeRegistrationParts) return kTypes;
             Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
             Engine::TypeRegistry::ResetStatics();
@@ -382,20 +395,38 @@ int RunStartStage(int stage) {
             Engine::Resources::Load("LocalizationManager");
             return kScene;
         case kScene:
-            g_scene = g_game->runtime.BuildScene(0);
-            return kSceneShown;
+            // The menu's file read, then its objects made a few at a time (and checked).
+            g_game->runtime.BeginBuildScene(0);
+            return kSceneBuilt;
+        case kSceneBuilt:
+            g_scene = g_game->runtime.BuildSceneStep(g_stepTimeUp);
+            return g_scene ? kSceneShown : kSceneBuilt;
         case kSceneShown:
-            g_game->runtime.ShowScene(std::move(g_scene));
+            g_game->runtime.BeginShowScene(std::move(g_scene));
+            return kSceneAwake;
+        case kSceneAwake:
+            // The menu's behaviours wake a few at a time, in their order.
+            if (!g_game->runtime.ShowSceneStep(g_stepTimeUp)) return kSceneAwake;
             if (g_game->platform.Driven()) {
                 // Driven from the start: the automation runs every frame, the first one too.
                 sc_started(2);
                 emscripten_set_main_loop(Frame, 0, false);
                 return -1;
             }
+            return kPage;
+        case kPage:
+            g_game->platform.MeasurePage();
             return kFirstFrame;
         case kFirstFrame:
+            // The first frame in three steps: up to its starts, the starts a few at a time,
+            // then the rest of it (its frame updates, layout and drawing).
             g_game->platform.HoldPresent();
-            Frame();
+            g_game->runtime.BeginFrame();
+            return kFirstStarts;
+        case kFirstStarts:
+            return g_game->runtime.StartStep(g_stepTimeUp) ? kFirstFrameEnd : kFirstStarts;
+        case kFirstFrameEnd:
+            Frame();  // finishes the frame begun above
             g_labels = 0;
             return g_game->stopped ? -1 : kLabels;
         case kLabels:
@@ -418,6 +449,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sc_start_step(int stage) {
     int next = -1;
     try {
         if (g_game && g_game->stopped) return;
+        g_stepEnd = emscripten_get_now() + kStepMs;
         next = RunStartStage(stage);
     } catch (const std::exception& e) {
         const std::string why = Engine::Log::Escape(e.what(), Engine::Log::kMaxLineBytes);

@@ -33,6 +33,13 @@ bool Earlier(const auto& a, const auto& b) { return a.due != b.due ? a.due < b.d
 auto HeapOrder = [](const auto& a, const auto& b) { return Earlier(b, a); };  // min-heap
 }  // namespace
 
+// A scene file read, its scene made, and its objects still to build.
+struct Runtime::SceneBuild {
+    Json doc;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SceneLoader::Steps> steps;
+};
+
 co::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     resumeAt = Time::TimeSinceStart() + w.seconds;
     resumeFrame = Time::FrameCount() + 1;
@@ -101,17 +108,50 @@ void Runtime::CommitPrefs() {
 // The frame.
 
 void Runtime::RunFrame() {
+    if (_frameBegun) {
+        FinishFrame();
+        return;
+    }
+    BeginFrame();
+    FinishFrame();
+}
+
+void Runtime::BeginFrame() {
+    if (_frameBegun) FinishFrame();
+    FinishWaking();
+    _frameBegun = true;
     Input::BeginFrame();
     _platform.PumpInput();                                 // 1. input, focus, screen
     Time::Advance(_platform.Now(), _platform.UtcNowMs());  // 2. time
     Time::SetUtcOffsetMinutes(_platform.UtcOffsetMinutes());
+    _eventsLeft = true;
+    _startsLeft = true;
+}
+
+void Runtime::DispatchAndRunDue() {
+    _eventsLeft = false;
     for (std::size_t i = 0; i < _hooks.size(); ++i) _hooks[i]->DispatchInput();  // 3. UI events
     RunDueCalls();                                                               // 4.
-    RunStarts();                                                                 // 5.
-    RunUpdates(false);                                                           // 6.
-    ResumeRoutines();                                                            // 7.
-    RunUpdates(true);                                                            // 8.
-    EndOfFrame();                                                                // 9.
+}
+
+bool Runtime::StartStep(const std::function<bool()>& timeUp) {
+    if (!_frameBegun || !_startsLeft) return true;
+    if (_eventsLeft) {
+        DispatchAndRunDue();
+        if (timeUp()) return false;
+    }
+    return RunStarts(&timeUp);
+}
+
+void Runtime::FinishFrame() {
+    if (!_frameBegun) return;
+    if (_eventsLeft) DispatchAndRunDue();
+    if (_startsLeft) RunStarts(nullptr);  // 5.
+    _frameBegun = false;
+    RunUpdates(false);  // 6.
+    ResumeRoutines();   // 7.
+    RunUpdates(true);   // 8.
+    EndOfFrame();       // 9.
 }
 
 void Runtime::CollectFrom(GameObject& o) {
@@ -153,24 +193,35 @@ void Runtime::RunDueCalls() {
     }
 }
 
-void Runtime::RunStarts() {
-    CollectBehaviours();
-    // Once everything gathered has started, nothing can start before the tree changes.
-    if (_allStartedStamp == _walkStamp) return;
+// Starts the frame's behaviours from where they stand; false when `timeUp` stopped it first. A
+// frame started in parts goes on over the list it began with, as one unbroken pass would.
+bool Runtime::RunStarts(const std::function<bool()>* timeUp) {
+    if (_startAt == 0) {
+        CollectBehaviours();
+        _allStartedSoFar = true;
+        // Once everything gathered has started, nothing can start before the tree changes.
+        if (_allStartedStamp == _walkStamp) {
+            _startsLeft = false;
+            return true;
+        }
+    }
     const std::int64_t frame = Time::FrameCount();
-    bool allStarted = true;
-    for (std::size_t i = 0; i < _walk.size(); ++i) {
-        MonoBehaviour* b = _walk[i];
+    while (_startAt < _walk.size()) {
+        MonoBehaviour* b = _walk[_startAt++];
         if (!b->IsAlive() || b->_started) continue;
         // Off, or became active this frame (it starts next frame): still to start.
         if (!b->_enabled || !b->Owner().ActiveInHierarchy() || b->_activatedFrame >= frame) {
-            allStarted = false;
+            _allStartedSoFar = false;
             continue;
         }
         b->_started = true;
         Guarded("Start", b, [b] { b->Start(); });
+        if (timeUp && _startAt < _walk.size() && (*timeUp)()) return false;
     }
-    if (allStarted && _walkStamp == GameObject::HierarchyStamp()) _allStartedStamp = _walkStamp;
+    if (_allStartedSoFar && _walkStamp == GameObject::HierarchyStamp()) _allStartedStamp = _walkStamp;
+    _startAt = 0;
+    _startsLeft = false;
+    return true;
 }
 
 void Runtime::RunUpdates(bool late) {
@@ -333,15 +384,43 @@ void Runtime::PreOrderInto(GameObject& root, std::vector<GameObject*>& order,
 }
 
 void Runtime::Activate(GameObject& root) {
-    const std::vector<GameObject*> order = PreOrder(root);
-    for (GameObject* g : order) {
-        if (!g->IsAlive() || !g->_activeInHierarchy) continue;
-        for (std::size_t i = 0; i < g->_components.size(); ++i) {
-            auto* b = dynamic_cast<MonoBehaviour*>(g->_components[i].get());
+    Wake w;
+    PreOrderInto(root, w.order, w.stack);
+    WakeSome(w, nullptr);
+}
+
+// Wakes `w.order` on from where it stands; false when `timeUp` stopped it first. An object is
+// passed by when it is gone or inactive as its turn comes; once its turn has begun, its
+// components all get theirs, as in one unbroken walk.
+bool Runtime::WakeSome(Wake& w, const std::function<bool()>* timeUp) {
+    for (; w.object < w.order.size(); ++w.object, w.component = 0) {
+        GameObject* g = w.order[w.object];
+        if (w.component == 0 && (!g->IsAlive() || !g->_activeInHierarchy)) continue;
+        while (w.component < g->_components.size()) {
+            auto* b = dynamic_cast<MonoBehaviour*>(g->_components[w.component++].get());
             if (!b || !g->_activeInHierarchy) continue;
             Awaken(*b);
             if (b->IsAlive() && b->_enabled && g->_activeInHierarchy) Enable(*b);
+            if (timeUp && (*timeUp)()) return false;
         }
+    }
+    return true;
+}
+
+// The scene's roots in turn, each in the order its tree has when its turn comes (a root's
+// callbacks may reshape the roots after it). False when `timeUp` stopped it first.
+bool Runtime::WakeScene(Wake& w, const std::function<bool()>* timeUp) {
+    for (;;) {
+        if (_active.get() != w.scene) return true;  // a callback showed another scene
+        if (!w.rootBegun) {
+            if (w.root >= _active->Roots().size()) return true;
+            PreOrderInto(*_active->Roots()[w.root], w.order, w.stack);
+            w.object = w.component = 0;
+            w.rootBegun = true;
+        }
+        if (!WakeSome(w, timeUp)) return false;
+        w.rootBegun = false;
+        ++w.root;
     }
 }
 
@@ -547,17 +626,34 @@ const Template* Runtime::LoadTemplate(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // Scenes.
 
-std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
+std::unique_ptr<Runtime::SceneBuild> Runtime::StartSceneBuild(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCount())
         throw DataError(
             fmt::format("no scene with build index {} (the build lists {})", buildIndex, SceneCount()));
     const std::string& file = _sceneFiles[static_cast<std::size_t>(buildIndex)];
-    Json doc = SceneLoader::ParseFile(file);
+    auto build = std::make_unique<SceneBuild>();
+    build->doc = SceneLoader::ParseFile(file);
+    const Json& doc = build->doc;
     std::string name = std::filesystem::path(file).stem().string();
     if (doc.is_object() && doc.contains("name") && doc["name"].is_string())
         name = doc["name"].get<std::string>();
-    auto scene = std::make_unique<Scene>(buildIndex, name);
-    SceneLoader::Build(doc, file, *scene);
+    build->scene = std::make_unique<Scene>(buildIndex, name);
+    build->steps = std::make_unique<SceneLoader::Steps>(doc, file, *build->scene);
+    return build;
+}
+
+std::unique_ptr<Scene> Runtime::BuildSceneFile(int buildIndex) {
+    std::unique_ptr<SceneBuild> build = StartSceneBuild(buildIndex);
+    build->steps->Step(nullptr);
+    return std::move(build->scene);
+}
+
+void Runtime::BeginBuildScene(int buildIndex) { _building = StartSceneBuild(buildIndex); }
+
+std::unique_ptr<Scene> Runtime::BuildSceneStep(const std::function<bool()>& timeUp) {
+    if (!_building || !_building->steps->Step(&timeUp)) return nullptr;
+    std::unique_ptr<Scene> scene = std::move(_building->scene);
+    _building.reset();
     return scene;
 }
 
@@ -576,11 +672,38 @@ void Runtime::ValidateScenes() {
 }
 
 void Runtime::SwapInScene(std::unique_ptr<Scene> scene) {
+    BeginShowScene(std::move(scene));
+    FinishWaking();
+}
+
+void Runtime::ShowScene(std::unique_ptr<Scene> scene) { SwapInScene(std::move(scene)); }
+
+void Runtime::BeginShowScene(std::unique_ptr<Scene> scene) {
+    FinishWaking();
     GameObject::TouchHierarchy();
     // The old scene's objects go, persistent ones stay; then the new scene comes alive.
     while (!_active->Roots().empty()) DestroyImmediate(_active->Roots().front().get());
     _active = std::move(scene);
-    for (std::size_t i = 0; i < _active->Roots().size(); ++i) Activate(*_active->Roots()[i]);
+    _waking = std::make_unique<Wake>();
+    _waking->scene = _active.get();
+}
+
+bool Runtime::ShowSceneStep(const std::function<bool()>& timeUp) {
+    if (!_waking) return true;
+    // Held here while it runs: a callback that shows another scene starts a waking of its own.
+    std::unique_ptr<Wake> w = std::move(_waking);
+    if (!WakeScene(*w, &timeUp)) {
+        if (!_waking) _waking = std::move(w);
+        return false;
+    }
+    return !_waking;
+}
+
+void Runtime::FinishWaking() {
+    while (_waking) {
+        std::unique_ptr<Wake> w = std::move(_waking);
+        WakeScene(*w, nullptr);
+    }
 }
 
 void Runtime::RequestScene(int buildIndex) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +38,15 @@ public:
     static Runtime& Current();
     static Runtime* TryCurrent() { return _current; }
 
-    // One frame, in the runtime's nine steps.
+    // One frame, in the runtime's nine steps. A frame begun in parts (below) is finished instead.
     void RunFrame();
+    // One frame in parts, for a first frame that lets the page breathe: BeginFrame takes the
+    // input and the time, each StartStep goes on with the UI events and due calls, then starts
+    // behaviours until `timeUp` answers true after one (it answers true once all have started),
+    // and FinishFrame runs whatever of the frame is still to come.
+    void BeginFrame();
+    bool StartStep(const std::function<bool()>& timeUp);
+    void FinishFrame();
 
     // Scenes. Build index -> file comes from assets/scenes/build.json.
     Scene& ActiveScene() { return *_active; }
@@ -47,7 +55,19 @@ public:
     // The same in two steps, for a start that lets the page breathe between them: the scene
     // built (and checked) from its file, then swapped in and brought alive.
     std::unique_ptr<Scene> BuildScene(int buildIndex) { return BuildSceneFile(buildIndex); }
-    void ShowScene(std::unique_ptr<Scene> scene) { SwapInScene(std::move(scene)); }
+    // Building, a few objects at a time: BeginBuildScene reads the file, and each BuildSceneStep
+    // builds objects until `timeUp` answers true after one; it hands the scene over once it is
+    // whole and checked (null before).
+    void BeginBuildScene(int buildIndex);
+    std::unique_ptr<Scene> BuildSceneStep(const std::function<bool()>& timeUp);
+    void ShowScene(std::unique_ptr<Scene> scene);
+    // Showing, a few behaviours at a time: BeginShowScene swaps the scene in, and each
+    // ShowSceneStep wakes its behaviours (Awake, then OnEnable) in the order ShowScene would, until
+    // `timeUp` answers true after one of them or the whole scene is awake (then it answers true).
+    // A frame, or another scene shown, first wakes the rest: nothing runs on a half-awake scene.
+    void BeginShowScene(std::unique_ptr<Scene> scene);
+    bool ShowSceneStep(const std::function<bool()>& timeUp);
+    bool Waking() const { return _waking != nullptr; }
     // Takes effect at the end of the frame. An index the build does not list is refused with an
     // error line: a control's wrong number must not stop the game.
     void RequestScene(int buildIndex);
@@ -123,7 +143,8 @@ private:
     void CollectBehaviours();
     void CollectFrom(GameObject& o);
     void RunDueCalls();
-    void RunStarts();
+    void DispatchAndRunDue();
+    bool RunStarts(const std::function<bool()>* timeUp);
     void RunUpdates(bool late);
     void ResumeRoutines();
     void EndOfFrame();
@@ -131,12 +152,26 @@ private:
     static std::vector<GameObject*> PreOrder(GameObject& root);
     static void PreOrderInto(GameObject& root, std::vector<GameObject*>& order,
                              std::vector<GameObject*>& stack);
+    // Where the waking of objects stands: the objects in callback order as they were when it
+    // began, and the next object and component to wake. A scene's waking goes root by root.
+    struct Wake {
+        Scene* scene = nullptr;
+        std::size_t root = 0;
+        bool rootBegun = false;
+        std::vector<GameObject*> order, stack;
+        std::size_t object = 0, component = 0;
+    };
     void Activate(GameObject& root);
+    bool WakeSome(Wake& w, const std::function<bool()>* timeUp);
+    bool WakeScene(Wake& w, const std::function<bool()>* timeUp);
+    void FinishWaking();
     void Deactivate(GameObject& root);
     void Awaken(MonoBehaviour& b);
     void Enable(MonoBehaviour& b);
     void Disable(MonoBehaviour& b);
     void ResumeOne(std::size_t index);
+    struct SceneBuild;
+    std::unique_ptr<SceneBuild> StartSceneBuild(int buildIndex);
     std::unique_ptr<Scene> BuildSceneFile(int buildIndex);
     void SwapInScene(std::unique_ptr<Scene> scene);
     void Adopt(Scene& from, Scene& to, GameObject* parent);
@@ -150,6 +185,8 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
     int _pendingScene = -1;
+    std::unique_ptr<Wake> _waking;          // the active scene, while it is still being brought alive
+    std::unique_ptr<SceneBuild> _building;  // a scene being built in steps
 
     std::vector<MonoBehaviour*> _walk;
     // `_walk` without the behaviours known to have no Update, or no LateUpdate, of their own:
@@ -157,6 +194,11 @@ private:
     std::vector<MonoBehaviour*> _updates, _lateUpdates;
     std::uint64_t _walkStamp = 0;        // the hierarchy's stamp when `_walk` was gathered
     std::uint64_t _allStartedStamp = 0;  // `_walkStamp` once every behaviour of `_walk` has started
+    bool _frameBegun = false;            // BeginFrame ran; FinishFrame has not yet
+    bool _eventsLeft = false;            // the begun frame's UI events and due calls are to come
+    bool _startsLeft = false;            // the begun frame's starts are not all done
+    std::size_t _startAt = 0;            // where in `_walk` the frame's starts stand
+    bool _allStartedSoFar = true;        // every behaviour passed by so far has started
     struct ActiveScratch {
         std::vector<GameObject*> order, stack, changed;
     };

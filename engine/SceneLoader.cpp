@@ -170,16 +170,74 @@ Json SceneLoader::ParseFile(const std::string& path) {
 }
 
 void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) {
-    LoadContext ctx;
-    ctx.file = file;
+    Steps(doc, file, scene).Step(nullptr);
+}
+
+// An object still to build: its data (and the part file's text that holds it), its parent, and
+// where it sits — the parent's path, the file it is written in, the parts included on the way.
+struct SceneLoader::Steps::Pending {
+    std::shared_ptr<const Json> part;
+    const Json* data;
+    GameObject* parent;
+    std::string parentPath;
+    std::string file;
+    std::shared_ptr<const std::vector<std::string>> parts;
+};
+
+SceneLoader::Steps::Steps(const Json& doc, std::string file, Scene& scene) : _scene(scene) {
+    _ctx.file = std::move(file);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
-        ctx.Fail("expected an object with an \"objects\" array");
+        _ctx.Fail("expected an object with an \"objects\" array");
     for (auto& [k, v] : doc.items())
-        if (k != "objects" && k != "name") ctx.Fail("unknown top-level key '" + k + "'");
+        if (k != "objects" && k != "name") _ctx.Fail("unknown top-level key '" + k + "'");
+    _firstNew = scene.Roots().size();
+    const Json& objects = doc["objects"];
+    auto none = std::make_shared<const std::vector<std::string>>();
+    for (std::size_t i = objects.size(); i-- > 0;)
+        _stack.push_back({nullptr, &objects[i], nullptr, _ctx.objectPath, _ctx.file, none});
+}
 
-    const std::size_t firstNew = scene.Roots().size();
-    for (const auto& o : doc["objects"]) BuildObject(o, scene, nullptr, ctx);
+SceneLoader::Steps::~Steps() = default;
 
+bool SceneLoader::Steps::Step(const std::function<bool()>* timeUp) {
+    while (!_stack.empty()) {
+        Pending next = std::move(_stack.back());
+        _stack.pop_back();
+        BuildNext(std::move(next));
+        if (timeUp && !_stack.empty() && (*timeUp)()) return false;
+    }
+    Resolve();
+    return true;
+}
+
+// One object: a part put in its place first, then the object with its components; its
+// children wait on the stack, first child on top, so objects are made in file order.
+void SceneLoader::Steps::BuildNext(Pending p) {
+    _ctx.file = p.file;
+    _ctx.objectPath = p.parentPath;
+    _ctx.fieldPath.clear();
+    while (p.data->is_object() && p.data->contains("include")) {
+        std::string partFile;
+        p.part = MergeIncluded(*p.data, *p.parts, _ctx, partFile);
+        p.data = p.part.get();
+        auto parts = std::make_shared<std::vector<std::string>>(*p.parts);
+        parts->push_back(partFile);
+        p.parts = std::move(parts);
+        p.file = partFile;
+        _ctx.file = std::move(partFile);
+        _ctx.fieldPath.clear();
+    }
+    GameObject* o = BuildObject(*p.data, _scene, p.parent, _ctx);
+    if (!p.data->contains("children")) return;
+    const Json& children = (*p.data)["children"];
+    for (std::size_t i = children.size(); i-- > 0;)
+        _stack.push_back({p.part, &children[i], o, _ctx.objectPath, p.file, p.parts});
+}
+
+void SceneLoader::Steps::Resolve() {
+    LoadContext& ctx = _ctx;
+    Scene& scene = _scene;
+    const std::size_t firstNew = _firstNew;
     // Names and paths of this file's objects, for its references.
     std::unordered_map<std::string, std::vector<GameObject*>> byName;
     std::unordered_map<std::string, GameObject*> byPath;
@@ -212,12 +270,6 @@ void SceneLoader::Build(const Json& doc, const std::string& file, Scene& scene) 
 }
 
 namespace {
-// The parts being built, outermost first: a part that comes back round to itself never ends.
-std::vector<std::string>& PartsInProgress() {
-    static std::vector<std::string> parts;
-    return parts;
-}
-
 std::string ValueNames(const Json& values) {
     std::string names;
     for (auto& [k, v] : values.items()) names += (names.empty() ? "" : ", ") + k;
@@ -283,8 +335,11 @@ void Substitute(Json& j, const Json& values, const std::string& where) {
 }
 }  // namespace
 
-// {"include": "parts/Hud.json", "with": {...}, ...}: see the header.
-GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
+// {"include": "parts/Hud.json", "with": {...}, ...}: see the header. The part's one object with
+// its owner's values and keys in place; `parts` are the parts being built around it, outermost
+// first, where a part that comes back round to itself would never end.
+std::shared_ptr<Json> SceneLoader::MergeIncluded(const Json& j, const std::vector<std::string>& parts,
+                                                 LoadContext& ctx, std::string& partFile) {
     LoadContext::FieldScope scope(ctx, "include");
     if (!j["include"].is_string()) ctx.Fail("expected the path of a part file");
     const std::string rel = j["include"].get<std::string>();
@@ -299,37 +354,23 @@ GameObject* SceneLoader::BuildIncluded(const Json& j, Scene& scene, GameObject* 
         LoadContext::FieldScope with(ctx, "with");
         ctx.Fail("expected an object of the values the part takes");
     }
-    std::vector<std::string>& inProgress = PartsInProgress();
-    if (std::find(inProgress.begin(), inProgress.end(), file) != inProgress.end()) {
+    if (std::find(parts.begin(), parts.end(), file) != parts.end()) {
         std::string chain;
-        for (const std::string& f : inProgress) chain += f + " -> ";
+        for (const std::string& f : parts) chain += f + " -> ";
         throw DataError(file + ": a part that includes itself (" + chain + file + ")");
     }
-    Json merged = ParseFile(file);
-    if (!merged.is_object()) throw DataError(file + ": expected one object");
-    Substitute(merged, values, file + ":");
+    auto merged = std::make_shared<Json>(ParseFile(file));
+    if (!merged->is_object()) throw DataError(file + ": expected one object");
+    Substitute(*merged, values, file + ":");
     for (auto& [k, v] : j.items())
-        if (k != "include" && k != "with") merged[k] = v;
-    // The part's own file and field path while it is built; the outer ones come back on every way
-    // out, an error included, so the scopes further up unwind what they pushed.
-    struct Restore {
-        LoadContext& ctx;
-        std::string file;
-        std::vector<std::string> fields;
-        std::vector<std::string>& inProgress;
-        ~Restore() {
-            ctx.file = std::move(file);
-            ctx.fieldPath = std::move(fields);
-            inProgress.pop_back();
-        }
-    };
-    inProgress.push_back(file);
-    Restore restore{ctx, std::exchange(ctx.file, file), std::exchange(ctx.fieldPath, {}), inProgress};
-    return BuildObject(merged, scene, parent, ctx);
+        if (k != "include" && k != "with") (*merged)[k] = v;
+    partFile = file;
+    return merged;
 }
 
+// The object and its components; its children are the caller's to build, with `ctx.objectPath`
+// left at the object's own path for them.
 GameObject* SceneLoader::BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
-    if (j.is_object() && j.contains("include")) return BuildIncluded(j, scene, parent, ctx);
     const std::string parentPath = ctx.objectPath;
     if (!j.is_object()) ctx.Fail("expected an object");
     if (!j.contains("name") || !j["name"].is_string()) ctx.Fail("an object needs a \"name\" string");
@@ -367,11 +408,7 @@ GameObject* SceneLoader::BuildObject(const Json& j, Scene& scene, GameObject* pa
         if (!j["components"].is_array()) ctx.Fail("\"components\" must be an array");
         for (const auto& c : j["components"]) BuildComponent(*o, c, ctx);
     }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("\"children\" must be an array");
-        for (const auto& c : j["children"]) BuildObject(c, scene, o, ctx);
-    }
-    ctx.objectPath = parentPath;
+    if (j.contains("children") && !j["children"].is_array()) ctx.Fail("\"children\" must be an array");
     return o;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/TypeRegistry.h"
@@ -34,12 +36,33 @@ public:
     // the runtime activates the objects once they are in a running scene.
     static void Build(const Json& doc, const std::string& file, Scene& scene);
 
+    // The same build a few objects at a time, in the same order and with the same checks, for a
+    // start that lets the page breathe. `doc` and `scene` must outlive it.
+    class Steps {
+    public:
+        Steps(const Json& doc, std::string file, Scene& scene);
+        ~Steps();
+        // Builds objects until `timeUp` answers true after one; true once every object is built
+        // and the file's references are resolved.
+        bool Step(const std::function<bool()>* timeUp);
+
+    private:
+        struct Pending;
+        void BuildNext(Pending p);
+        void Resolve();
+        Scene& _scene;
+        LoadContext _ctx;
+        std::size_t _firstNew;
+        std::vector<Pending> _stack;  // objects still to build, the next one last
+    };
+
     // Object-level keys that later layers understand (the UI's "rect", say).
     using ObjectKeyHandler = std::function<void(GameObject&, const Json&, LoadContext&)>;
     static void RegisterObjectKey(std::string key, ObjectKeyHandler handler);
 
 private:
-    static GameObject* BuildIncluded(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx);
+    static std::shared_ptr<Json> MergeIncluded(const Json& j, const std::vector<std::string>& parts,
+                                               LoadContext& ctx, std::string& partFile);
     static GameObject* BuildObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx);
     static void BuildComponent(GameObject& o, const Json& j, LoadContext& ctx);
 };

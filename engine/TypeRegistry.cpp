@@ -346,30 +346,46 @@ void TypeRegistry::CopyFields(Component& dst, const Component& src, const TypeDe
 }
 
 void RegisterEngineTypes() {
-    // Every object has its transform already: data never adds one.
-    const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
-    TypeRegistry::Register<BoxCollider>("BoxCollider");
-    TypeRegistry::Register<AudioSource>("AudioSource");
-    TypeRegistry::Register<Renderer>("Renderer");
-    TypeRegistry::RegisterEnum<DeviceOrientation>(
-        "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},
-                              {"Portrait", DeviceOrientation::Portrait},
-                              {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
-                              {"LandscapeLeft", DeviceOrientation::LandscapeLeft},
-                              {"LandscapeRight", DeviceOrientation::LandscapeRight},
-                              {"FaceUp", DeviceOrientation::FaceUp},
-                              {"FaceDown", DeviceOrientation::FaceDown}});
-    TypeRegistry::RegisterEnum<ScreenOrientation>(
-        "ScreenOrientation", {{"Portrait", ScreenOrientation::Portrait},
-                              {"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
-                              {"LandscapeLeft", ScreenOrientation::LandscapeLeft},
-                              {"LandscapeRight", ScreenOrientation::LandscapeRight},
-                              {"AutoRotation", ScreenOrientation::AutoRotation}});
-    TypeRegistry::RegisterEnum<TouchPhase>("TouchPhase", {{"Began", TouchPhase::Began},
-                                                          {"Moved", TouchPhase::Moved},
-                                                          {"Stationary", TouchPhase::Stationary},
-                                                          {"Ended", TouchPhase::Ended},
-                                                          {"Canceled", TouchPhase::Canceled}});
+    for (int part = 0; part < kEngineTypeParts; ++part) RegisterEngineTypesPart(part);
+}
+
+void RegisterEngineTypesPart(int part) {
+    switch (part) {
+        case 0:
+            // Every object has its transform already: data never adds one.
+            const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
+            break;
+        case 1:
+            TypeRegistry::Register<BoxCollider>("BoxCollider");
+            break;
+        case 2:
+            TypeRegistry::Register<AudioSource>("AudioSource");
+            break;
+        case 3:
+            TypeRegistry::Register<Renderer>("Renderer");
+            break;
+        default:
+            TypeRegistry::RegisterEnum<DeviceOrientation>(
+                "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},
+                                      {"Portrait", DeviceOrientation::Portrait},
+                                      {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+                                      {"LandscapeLeft", DeviceOrientation::LandscapeLeft},
+                                      {"LandscapeRight", DeviceOrientation::LandscapeRight},
+                                      {"FaceUp", DeviceOrientation::FaceUp},
+                                      {"FaceDown", DeviceOrientation::FaceDown}});
+            TypeRegistry::RegisterEnum<ScreenOrientation>(
+                "ScreenOrientation", {{"Portrait", ScreenOrientation::Portrait},
+                                      {"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
+                                      {"LandscapeLeft", ScreenOrientation::LandscapeLeft},
+                                      {"LandscapeRight", ScreenOrientation::LandscapeRight},
+                                      {"AutoRotation", ScreenOrientation::AutoRotation}});
+            TypeRegistry::RegisterEnum<TouchPhase>("TouchPhase", {{"Began", TouchPhase::Began},
+                                                                  {"Moved", TouchPhase::Moved},
+                                                                  {"Stationary", TouchPhase::Stationary},
+                                                                  {"Ended", TouchPhase::Ended},
+                                                                  {"Canceled", TouchPhase::Canceled}});
+            break;
+    }
 }
 
 }  // namespace Engine

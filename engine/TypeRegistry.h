@@ -578,5 +578,9 @@ void TypeRegistry::RegisterEnum(std::string name, std::vector<std::pair<std::str
 
 // The runtime's own component types.
 void RegisterEngineTypes();
+// The same in parts, in the same order, for a start that lets the page breathe between them: the
+// first types a program registers are slow, each one's code running for the first time.
+constexpr int kEngineTypeParts = 5;
+void RegisterEngineTypesPart(int part);
 
 }  // namespace Engine

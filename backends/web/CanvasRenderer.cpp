@@ -339,6 +339,9 @@ std::size_t CanvasRenderer::Prepare(const DrawList& list, std::size_t from, doub
             }
             Label& l = *laid;
             if (l.w > 0 && !l.pictured) {
+                // Laid out just now, and that took the time there was: pictured in the next call
+                // (a label's first measure and its picture each cost a slow phone a long moment).
+                if (_layouts != before && emscripten_get_now() >= untilMs) return i - 1;
                 sc_label_prepare(static_cast<double>(c.cacheId));
                 l.pictured = true;
             } else if (_layouts == before) {

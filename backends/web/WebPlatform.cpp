@@ -158,6 +158,14 @@ std::size_t WebPlatform::PrepareHeld(std::size_t from, double untilMs) {
     return _held ? _renderer.Prepare(*_held, from, untilMs) : 0;
 }
 
+void WebPlatform::MeasurePage() {
+    const auto device = static_cast<DeviceOrientation>(sc_device_orientation());
+    int w = 0, h = 0;
+    sc_layout(Screen::StandsLandscape(device, _landscape), static_cast<int>(device), &w, &h);
+    float insets[4] = {0, 0, 0, 0};
+    sc_safe_insets(insets);
+}
+
 std::size_t WebPlatform::HeldSize() const { return _held ? _held->Size() : 0; }
 
 void WebPlatform::ShowHeld() {

@@ -52,6 +52,10 @@ public:
     std::size_t PrepareHeld(std::size_t from, double untilMs);
     std::size_t HeldSize() const;
     void ShowHeld();
+    // The page measured ahead of the first frame, in a task of its own: the first measure sizes
+    // the canvas and asks the browser for the page's layout and insets, a long moment on a slow
+    // phone. The frame's own measure then finds it done.
+    void MeasurePage();
 
     // A frame that brings a new screen's worth of text (the consent form, a banner, a page) is
     // not drawn at once: each frame lays out and sets ahead what fits in its share of time, and

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
+#include "engine/SceneLoader.h"
 #include "engine/Time.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/World.h"
@@ -215,6 +218,110 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     Log::Capture log;
     EXPECT_EQ(Frame(w), (Events{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"Exception in Update of Recorder on /A: boom"});
+}
+
+// The page brings its first scene alive a few behaviours at a time. Awake and OnEnable must come
+// in the order of one unbroken showing, also when an Awake switches a later object off or on or
+// destroys one, and a frame that comes early wakes the rest before anything starts.
+constexpr const char* kReshapingScene = R"({"objects":[
+  {"name":"A","components":[{"type":"Recorder"},{"type":"Recorder"}],
+   "children":[{"name":"B","components":[{"type":"Recorder"}]},
+               {"name":"C","components":[{"type":"Recorder"}]}]},
+  {"name":"D","components":[{"type":"Recorder"}]},
+  {"name":"E","active":false,"components":[{"type":"Recorder"}]},
+  {"name":"F","components":[{"type":"Recorder"}],"children":[{"name":"G","components":[{"type":"Recorder"}]}]}
+]})";
+
+std::unique_ptr<Scene> ReshapingScene() {
+    auto scene = std::make_unique<Scene>(0, "reshaping");
+    SceneLoader::Build(SceneLoader::ParseText(kReshapingScene, "reshaping.json"), "reshaping.json", *scene);
+    return scene;
+}
+
+void ReshapeWhileWaking(World& w) {
+    Recorder::onAwake = [&w](Recorder& r) {
+        const std::string& name = r.Owner().Name();
+        if (name == "A") w.Find("C").SetActive(false);
+        if (name == "B") w.Rt().DestroyImmediate(&w.Find("F"));
+        if (name == "D") w.Find("E").SetActive(true);
+    };
+}
+
+TEST_F(LifecycleTest, AShowingInStepsWakesInTheOrderOfOneShowing) {
+    Events whole;
+    {
+        World w;
+        ReshapeWhileWaking(w);
+        whole = Do([&] { w.Rt().ShowScene(ReshapingScene()); });
+    }
+    EXPECT_EQ(whole, (Events{"A.Awake", "A.OnEnable", "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                             "D.Awake", "E.Awake", "E.OnEnable", "D.OnEnable"}));
+
+    {
+        Recorder::Reset();
+        World w;
+        ReshapeWhileWaking(w);
+        w.Rt().BeginShowScene(ReshapingScene());
+        int steps = 0;
+        const Events stepwise = Do([&] {
+            while (!w.Rt().ShowSceneStep([] { return true; })) ++steps;
+        });
+        EXPECT_EQ(stepwise, whole);
+        EXPECT_GE(steps, 4);  // one behaviour a step: A, A, B, D
+        EXPECT_FALSE(w.Rt().Waking());
+        EXPECT_EQ(Frame(w).front(), "A.Start");
+    }
+    // Stopped after the first behaviour, then a frame: the rest wakes first, then the starts.
+    Recorder::Reset();
+    World w;
+    ReshapeWhileWaking(w);
+    w.Rt().BeginShowScene(ReshapingScene());
+    Events events = Do([&] { w.Rt().ShowSceneStep([] { return true; }); });
+    EXPECT_EQ(events, (Events{"A.Awake", "A.OnEnable"}));
+    const Events frame = Frame(w);
+    events.insert(events.end(), frame.begin(), frame.end());
+    ASSERT_GT(events.size(), whole.size());
+    EXPECT_EQ(Events(events.begin(), events.begin() + static_cast<long>(whole.size())), whole);
+    EXPECT_EQ(events[whole.size()], "A.Start");
+}
+
+// The page's first frame starts its behaviours a few at a time: the frame is the same one, and a
+// frame asked for meanwhile (the automation) finishes it rather than running another.
+TEST_F(LifecycleTest, AFrameInPartsIsTheFrameItWouldBeWhole) {
+    constexpr const char* kThree = R"({"objects":[
+      {"name":"A","components":[{"type":"Recorder"},{"type":"Recorder"}]},
+      {"name":"B","active":false,"components":[{"type":"Recorder"}]},
+      {"name":"C","components":[{"type":"Recorder"}]}]})";
+    Events whole;
+    {
+        World w(kThree);
+        whole = Frame(w);
+    }
+    ASSERT_EQ(whole, (Events{"A.Start", "A.Start", "C.Start", "A.Update", "A.Update", "C.Update",
+                             "A.LateUpdate", "A.LateUpdate", "C.LateUpdate"}));
+    for (const bool finishedByAFrame : {false, true}) {
+        SCOPED_TRACE(finishedByAFrame ? "finished by RunFrame" : "finished by FinishFrame");
+        Recorder::Reset();
+        World w(kThree);
+        const Events parts = Do([&] {
+            w.Rt().BeginFrame();
+            EXPECT_FALSE(w.Rt().StartStep([] { return true; }));  // the UI events and due calls
+            EXPECT_FALSE(w.Rt().StartStep([] { return true; }));
+            EXPECT_EQ(Recorder::events, Events{"A.Start"});
+            if (finishedByAFrame) {
+                w.Rt().RunFrame();
+            } else {
+                while (!w.Rt().StartStep([] { return true; })) {
+                }
+                w.Rt().FinishFrame();
+            }
+        });
+        EXPECT_EQ(parts, whole);
+        EXPECT_EQ(Time::FrameCount(), 1);
+        // The next frame is an ordinary one: everything has started.
+        EXPECT_EQ(Frame(w), (Events{"A.Update", "A.Update", "C.Update", "A.LateUpdate", "A.LateUpdate",
+                                    "C.LateUpdate"}));
+    }
 }
 
 }  // namespace

@@ -284,4 +284,55 @@ TEST_F(AssetsTest, APartWrittenOnceStandsInManyPlacesWithItsOwnersValues) {
     }
 }
 
+// The page builds its first scene a few objects at a time: the same tree as one build, parts and
+// references included, and a bad object late in the file still stops it with the same error.
+TEST_F(AssetsTest, ASceneBuiltInStepsIsTheSceneBuiltAtOnce) {
+    fs::create_directories(_dir + "/scenes/parts");
+    Write("scenes/parts/Row.json", R"({"name":"Row${n}","children":[{"name":"Price${n}",
+        "components":[{"type":"Recorder","Target":"Row${n}"}]}]})");
+    Write("scenes/Game.json", R"({"objects":[{"name":"Shelf","children":[
+        {"include":"parts/Row.json","with":{"n":0}},
+        {"include":"parts/Row.json","with":{"n":1},"active":false},
+        {"name":"Tail","components":[{"type":"Recorder","Peer":"Price1"}]}]},
+        {"name":"Floor"}]})");
+    World w(R"({"objects":[]})", ":memory:", _dir);
+    auto shape = [](Scene& scene) {
+        std::string out;
+        std::vector<GameObject*> stack;
+        for (auto it = scene.Roots().rbegin(); it != scene.Roots().rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            out += g->Path() + (g->ActiveSelf() ? "" : " off");
+            if (auto* r = g->GetComponent<Recorder>())
+                out += std::string(" -> ") + (r->Target ? r->Target->Path() : r->Peer->Owner().Path());
+            out += "\n";
+            for (auto it = g->Children().rbegin(); it != g->Children().rend(); ++it)
+                stack.push_back(it->get());
+        }
+        return out;
+    };
+    const std::string whole = shape(*w.Rt().BuildScene(1));
+    EXPECT_EQ(whole,
+              "/Shelf\n/Shelf/Row0\n/Shelf/Row0/Price0 -> /Shelf/Row0\n/Shelf/Row1 off\n"
+              "/Shelf/Row1/Price1 -> /Shelf/Row1\n/Shelf/Tail -> /Shelf/Row1/Price1\n/Floor\n");
+    w.Rt().BeginBuildScene(1);
+    int steps = 0;
+    std::unique_ptr<Scene> built;
+    while (!(built = w.Rt().BuildSceneStep([] { return true; }))) ++steps;
+    EXPECT_EQ(steps, 6);  // one object a step: seven objects
+    EXPECT_EQ(shape(*built), whole);
+
+    Write("scenes/Game.json", R"({"objects":[{"name":"Shelf","children":[
+        {"include":"parts/Row.json","with":{"n":0}}]},{"name":"Floor","components":[{"type":"Nope"}]}]})");
+    w.Rt().BeginBuildScene(1);
+    try {
+        while (!w.Rt().BuildSceneStep([] { return true; })) {
+        }
+        ADD_FAILURE() << "a bad scene was built";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.what(), _dir + "/scenes/Game.json: /Floor: unknown component type 'Nope'");
+    }
+}
+
 }  // namespace

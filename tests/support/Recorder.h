@@ -16,9 +16,11 @@ class Recorder : public MonoBehaviour {
 public:
     static inline std::vector<std::string> events;
     static inline std::function<void(Recorder&)> onUpdate;
+    static inline std::function<void(Recorder&)> onAwake;
     static void Reset() {
         events.clear();
         onUpdate = nullptr;
+        onAwake = nullptr;
     }
     static int CountOf(const std::string& event);
 
@@ -41,7 +43,10 @@ public:
     static void Describe(TypeInfo<Recorder>& t);
 
 protected:
-    void Awake() override { Note("Awake"); }
+    void Awake() override {
+        Note("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
     void Update() override {
