@@ -361,9 +361,12 @@ int RunStartStage(int stage) {
     switch (stage) {
         case kTypes:
             // Parts until the step's time is up: the first ones run code for the first time.
-            do RegisterTypesPart(g_part++);
-            while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
-            if (g_part < kTypeRegistrationParts) return kTypes;
+            // The statics' reset, which runs every static's code once, comes in a step of its own.
+            if (g_part < kTypeRegistrationParts) {
+                do RegisterTypesPart(g_part++);
+                while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
+                return kTypes;
+            }
             Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
             Engine::TypeRegistry::ResetStatics();
             return kGame;
@@ -375,7 +378,10 @@ int RunStartStage(int stage) {
             return kSettings;
         case kSettings:
             if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
-            return kAds;
+            // The menu is built before the ad services: its objects, made one by one, run the
+            // loader's code for the first time in short steps, and the services' layouts then
+            // load on code that has run.
+            return kScene;
         case kAds:
             // The simulated ad network and consent service, as on the desktop; without threads in
             // the page they answer in the main thread's frame step. Their consent answer is a file
@@ -390,17 +396,17 @@ int RunStartStage(int stage) {
             g_game->automation.SetAdServices(g_game->ads.get());
             return kTexts;
         case kTexts:
-            // The game's texts, read from their tables (and checked) before the first scene
-            // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
+            // The game's texts, read from their tables (and checked) before the menu asks for
+            // them, so its waking is shorter. Nothing is made of them yet.
             Engine::Resources::Load("LocalizationManager");
-            return kScene;
+            return kSceneShown;
         case kScene:
             // The menu's file read, then its objects made a few at a time (and checked).
             g_game->runtime.BeginBuildScene(0);
             return kSceneBuilt;
         case kSceneBuilt:
             g_scene = g_game->runtime.BuildSceneStep(g_stepTimeUp);
-            return g_scene ? kSceneShown : kSceneBuilt;
+            return g_scene ? kAds : kSceneBuilt;
         case kSceneShown:
             g_game->runtime.BeginShowScene(std::move(g_scene));
             return kSceneAwake;
