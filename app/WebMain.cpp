@@ -483,6 +483,7 @@ int RunStartStage(int stage) {
                                        StageAdsSteps,    StageTexts,         StageScene,    StageSceneBuilt,
                                        StageSceneShown,  StageSceneAwake,    StagePage,     StageFirstFrame,
                                        StageFirstStarts, StageFirstFrameEnd, StageLabels,   StageShow};
+    static_assert(std::size(kStages) == kShow + 1, "one function for every stage, in the stages' order");
     if (stage < 0 || stage >= static_cast<int>(std::size(kStages))) return -1;
     return kStages[stage]();
 }
