@@ -30,10 +30,9 @@ void sc_label_forget(double id);
 void sc_label_prepare(double id);
 void sc_icon_prepare(int id, float w, float h);
 // The picture a screen is drawn on ahead (Stage): made the canvas's size, drawn on instead of the
-// canvas while `on`, painted now, and a rect of it copied onto the canvas.
-int sc_stage_begin(int width, int height);
+// canvas while `on`, and a rect of it copied onto the canvas.
+void sc_stage_begin(int width, int height);
 void sc_stage_target(int on);
-void sc_stage_flush();
 void sc_stage_show(float x, float y, float w, float h);
 }
 
@@ -145,14 +144,12 @@ bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double u
         _staged.Shown();
         _stageW = width, _stageH = height, _stageRect = 0, _stageItem = 0;
         _staging = true;
-        const bool made = sc_stage_begin(width, height) != 0;
+        sc_stage_begin(width, height);
         StagedFor(list, width, height);  // what shows where, for this list
-        if (made) return false;          // making the picture was this call's step
     }
     // Region by region, item after item in their order, as a frame draws them, so the picture is
-    // the very pixels a frame would draw; every few items the browser paints what was drawn (the
-    // cost of a screen), until the time is up, a few items at least a call.
-    constexpr int kItemsAPaint = 6;
+    // the very pixels a frame would draw, until the time is up (looked at every few items; a few
+    // at least a call).
     const auto& cmds = list.Commands();
     int drawn = 0;
     bool late = false;
@@ -165,10 +162,8 @@ bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double u
                             static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0));
         while (_stageItem < cmds.size() && !late) {
             const std::size_t i = _stageItem++;
-            if (DrawItem(cmds[i], height, shows[i] != 0) && ++drawn % kItemsAPaint == 0) {
-                sc_stage_flush();
+            if (DrawItem(cmds[i], height, shows[i] != 0) && ++drawn % 4 == 0)
                 late = emscripten_get_now() >= untilMs;
-            }
         }
         if (_stageItem < cmds.size()) break;
         sc_region_end();
@@ -176,7 +171,6 @@ bool CanvasRenderer::Stage(const DrawList& list, int width, int height, double u
     }
     sc_stage_target(0);
     if (_stageRect < _stageRects.size()) return false;
-    sc_stage_flush();
     _stageDone = true;
     return true;
 }

@@ -53,8 +53,8 @@ public:
     bool BringsMuchText(const DrawList& list) const;
     // Draws what `list` changes on the canvas ahead, a few items at a time, on a picture of its own,
     // until the page's clock reads `untilMs`; true once all of it is there for this very list.
-    // Render then copies that picture over instead of drawing it: a form over the whole menu is
-    // then painted by the browser in several short tasks, not in the one frame that shows it.
+    // Render then copies that picture over instead of drawing it: the browser paints one copy in
+    // the frame that shows a form over the whole menu, not every fill, label and icon under it.
     bool Stage(const DrawList& list, int width, int height, double untilMs);
     std::uint64_t StagedShows() const { return _stagedShows; }  // frames shown from such a picture
 

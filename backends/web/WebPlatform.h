@@ -67,7 +67,7 @@ private:
     // A frame's time for its own work and for making a coming screen ready, in milliseconds;
     // and how long a screen may wait at most (one that changes faster than it can be made
     // ready is then drawn as it stands).
-    static constexpr double kFrameShareMs = 4.0;
+    static constexpr double kFrameShareMs = 3.0;
     static constexpr double kMostWaitMs = 250.0;
     bool ReadyToShow(const DrawList& list);
     void Show(const DrawList* list);

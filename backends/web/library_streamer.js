@@ -753,27 +753,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // A screen drawn ahead (CanvasRenderer::Stage): on a picture of the canvas's size, a few items
-  // at a time, each few painted at once (the read of one pixel has the browser paint what was
-  // drawn), then copied onto the canvas in the frame that shows it: one copy to paint there. The
+  // at a time, then copied onto the canvas in the frame that shows it: the browser then paints one
+  // copy there, not every fill, label and icon of a whole screen. (Reading a pixel back to have
+  // it painted sooner only costs more: a phone's canvas then waits for its graphics chip.) The
   // picture keeps its own clips and region between the steps, apart from the canvas's.
   sc_stage_begin__deps: ['$SC'],
-  // Returns 1 when it made the picture anew (its pixels are set aside now, a step of its own).
   sc_stage_begin: function(w, h) {
     if (!SC.stage) SC.stage = document.createElement('canvas');
     // A drawing left half done (the screen changed meanwhile) leaves its clips: set anew.
-    var made = SC.stage.width !== w || SC.stage.height !== h || !SC.stageCtx || SC.stageDepth > 0 || SC.stageRegion;
-    if (made) {
+    if (SC.stage.width !== w || SC.stage.height !== h || SC.stageDepth > 0 || SC.stageRegion) {
       SC.stage.width = w;
       SC.stage.height = h;
     }
     SC.stageCtx = SC.stage.getContext('2d', {alpha: false});
     SC.stageDepth = 0;
     SC.stageRegion = null;
-    if (made) {
-      SC.stageCtx.fillRect(0, 0, 1, 1);
-      SC.stageCtx.getImageData(0, 0, 1, 1);
-    }
-    return made ? 1 : 0;
   },
   sc_stage_target__deps: ['$SC'],
   sc_stage_target: function(on) {
@@ -794,8 +788,6 @@ mergeInto(LibraryManager.library, {
     }
     SC.lastFont = '';  // each canvas keeps a font of its own
   },
-  sc_stage_flush__deps: ['$SC'],
-  sc_stage_flush: function() { if (SC.stageCtx) SC.stageCtx.getImageData(0, 0, 1, 1); },
   sc_stage_show__deps: ['$SC'],
   sc_stage_show: function(x, y, w, h) {
     var ctx = SC.ctx;
