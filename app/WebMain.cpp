@@ -356,92 +356,136 @@ EM_JS(void, sc_next_start_step, (int stage), {
 });
 // clang-format on
 
+// Each stage is a function of its own, reached through a table: the page compiles the game's code
+// a function at a time, the first time it runs, and a start written as one function (the
+// optimizer folds functions called once into their caller) was compiled whole in its first step.
+
+int StageTypes() {
+    // Parts until the step's time is up: the first ones run code for the first time.
+    // The statics' reset, which runs every static's code once, comes in a step of its own.
+    if (g_part < kTypeRegistrationParts) {
+        do RegisterTypesPart(g_part++);
+        while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
+        return kTypes;
+    }
+    Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
+    Engine::TypeRegistry::ResetStatics();
+    return kGame;
+}
+
+int StageGame() {
+    g_game = new Game(g_options);  // lives as long as the page
+    g_game->seed = g_seed;
+    if (g_game->runtime.SceneCount() == 0)
+        throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
+    return kSettings;
+}
+
+int StageSettings() {
+    if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
+    // The menu is built before the ad services: its objects, made one by one, run the
+    // loader's code for the first time in short steps, and the services' layouts then
+    // load on code that has run.
+    return kScene;
+}
+
+int StageAds() {
+    // The simulated ad network and consent service, as on the desktop; without threads in
+    // the page they answer in the main thread's frame step. Their consent answer is a file
+    // next to where the page keeps files (/persist, in IndexedDB).
+    g_game->ads =
+        std::make_unique<AdServices>(AdServices::Stepwise{}, g_game->runtime, kAssets,
+                                     g_game->options.automation ? ":memory:" : "/persist/streamer-career",
+                                     g_game->seed, g_game->options.automation);
+    return kAdsSteps;
+}
+
+int StageAdsSteps() {
+    if (g_game->ads->SetUpStep()) return kAdsSteps;
+    g_game->automation.SetAdServices(g_game->ads.get());
+    return kTexts;
+}
+
+int StageTexts() {
+    // The game's texts, read from their tables (and checked) before the menu asks for
+    // them, so its waking is shorter. Nothing is made of them yet.
+    Engine::Resources::Load("LocalizationManager");
+    return kSceneShown;
+}
+
+int StageScene() {
+    // The menu's file read, then its objects made a few at a time (and checked).
+    g_game->runtime.BeginBuildScene(0);
+    return kSceneBuilt;
+}
+
+int StageSceneBuilt() {
+    g_scene = g_game->runtime.BuildSceneStep(g_stepTimeUp);
+    return g_scene ? kAds : kSceneBuilt;
+}
+
+int StageSceneShown() {
+    g_game->runtime.BeginShowScene(std::move(g_scene));
+    return kSceneAwake;
+}
+
+int StageSceneAwake() {
+    // The menu's behaviours wake a few at a time, in their order.
+    if (!g_game->runtime.ShowSceneStep(g_stepTimeUp)) return kSceneAwake;
+    if (g_game->platform.Driven()) {
+        // Driven from the start: the automation runs every frame, the first one too.
+        sc_started(2);
+        emscripten_set_main_loop(Frame, 0, false);
+        return -1;
+    }
+    return kPage;
+}
+
+int StagePage() {
+    g_game->platform.MeasurePage();
+    return kFirstFrame;
+}
+
+int StageFirstFrame() {
+    // The first frame in three steps: up to its starts, the starts a few at a time,
+    // then the rest of it (its frame updates, layout and drawing).
+    g_game->platform.HoldPresent();
+    g_game->runtime.BeginFrame();
+    return kFirstStarts;
+}
+
+int StageFirstStarts() { return g_game->runtime.StartStep(g_stepTimeUp) ? kFirstFrameEnd : kFirstStarts; }
+
+int StageFirstFrameEnd() {
+    Frame();  // finishes the frame begun above
+    g_labels = 0;
+    return g_game->stopped ? -1 : kLabels;
+}
+
+int StageLabels() {
+    if (!g_game->platform.Holding()) return kShow;  // a driver took the game over
+    g_labels = g_game->platform.PrepareHeld(g_labels, emscripten_get_now() + kLabelsStepMs);
+    return g_labels < g_game->platform.HeldSize() ? kLabels : kShow;
+}
+
+int StageShow() {
+    // The first frame on the canvas: the loading screen goes, the frames run from now on.
+    g_game->platform.ShowHeld();
+    sc_started(1);
+    sc_started(3);
+    emscripten_set_main_loop(Frame, 0, false);
+    return -1;
+}
+
 // Runs one step of `stage`; returns the stage to run next, or -1 when the start is over.
 int RunStartStage(int stage) {
-    switch (stage) {
-        case kTypes:
-            // Parts until the step's time is up: the first ones run code for the first time.
-            do RegisterTypesPart(g_part++);
-            while (g_part < kTypeRegistrationParts && !g_stepTimeUp());
-            if (g_part < kTypeRegistrationParts) return kTypes;
-            Engine::TypeRegistry::Register<AutomationProbe>("AutomationProbe");
-            Engine::TypeRegistry::ResetStatics();
-            return kGame;
-        case kGame:
-            g_game = new Game(g_options);  // lives as long as the page
-            g_game->seed = g_seed;
-            if (g_game->runtime.SceneCount() == 0)
-                throw Engine::DataError(std::string(kAssets) + "/scenes/build.json: lists no scene");
-            return kSettings;
-        case kSettings:
-            if (std::filesystem::exists(std::string(kAssets) + "/settings.json")) GameSettings::Get();
-            return kAds;
-        case kAds:
-            // The simulated ad network and consent service, as on the desktop; without threads in
-            // the page they answer in the main thread's frame step. Their consent answer is a file
-            // next to where the page keeps files (/persist, in IndexedDB).
-            g_game->ads = std::make_unique<AdServices>(
-                AdServices::Stepwise{}, g_game->runtime, kAssets,
-                g_game->options.automation ? ":memory:" : "/persist/streamer-career", g_game->seed,
-                g_game->options.automation);
-            return kAdsSteps;
-        case kAdsSteps:
-            if (g_game->ads->SetUpStep()) return kAdsSteps;
-            g_game->automation.SetAdServices(g_game->ads.get());
-            return kTexts;
-        case kTexts:
-            // The game's texts, read from their tables (and checked) before the first scene
-            // asks for them, so the scene's own step is shorter. Nothing is made of them yet.
-            Engine::Resources::Load("LocalizationManager");
-            return kScene;
-        case kScene:
-            // The menu's file read, then its objects made a few at a time (and checked).
-            g_game->runtime.BeginBuildScene(0);
-            return kSceneBuilt;
-        case kSceneBuilt:
-            g_scene = g_game->runtime.BuildSceneStep(g_stepTimeUp);
-            return g_scene ? kSceneShown : kSceneBuilt;
-        case kSceneShown:
-            g_game->runtime.BeginShowScene(std::move(g_scene));
-            return kSceneAwake;
-        case kSceneAwake:
-            // The menu's behaviours wake a few at a time, in their order.
-            if (!g_game->runtime.ShowSceneStep(g_stepTimeUp)) return kSceneAwake;
-            if (g_game->platform.Driven()) {
-                // Driven from the start: the automation runs every frame, the first one too.
-                sc_started(2);
-                emscripten_set_main_loop(Frame, 0, false);
-                return -1;
-            }
-            return kPage;
-        case kPage:
-            g_game->platform.MeasurePage();
-            return kFirstFrame;
-        case kFirstFrame:
-            // The first frame in three steps: up to its starts, the starts a few at a time,
-            // then the rest of it (its frame updates, layout and drawing).
-            g_game->platform.HoldPresent();
-            g_game->runtime.BeginFrame();
-            return kFirstStarts;
-        case kFirstStarts:
-            return g_game->runtime.StartStep(g_stepTimeUp) ? kFirstFrameEnd : kFirstStarts;
-        case kFirstFrameEnd:
-            Frame();  // finishes the frame begun above
-            g_labels = 0;
-            return g_game->stopped ? -1 : kLabels;
-        case kLabels:
-            if (!g_game->platform.Holding()) return kShow;  // a driver took the game over
-            g_labels = g_game->platform.PrepareHeld(g_labels, emscripten_get_now() + kLabelsStepMs);
-            return g_labels < g_game->platform.HeldSize() ? kLabels : kShow;
-        case kShow:
-            // The first frame on the canvas: the loading screen goes, the frames run from now on.
-            g_game->platform.ShowHeld();
-            sc_started(1);
-            sc_started(3);
-            emscripten_set_main_loop(Frame, 0, false);
-            return -1;
-    }
-    return -1;
+    static int (*const kStages[])() = {StageTypes,       StageGame,          StageSettings, StageAds,
+                                       StageAdsSteps,    StageTexts,         StageScene,    StageSceneBuilt,
+                                       StageSceneShown,  StageSceneAwake,    StagePage,     StageFirstFrame,
+                                       StageFirstStarts, StageFirstFrameEnd, StageLabels,   StageShow};
+    static_assert(std::size(kStages) == kShow + 1, "one function for every stage, in the stages' order");
+    if (stage < 0 || stage >= static_cast<int>(std::size(kStages))) return -1;
+    return kStages[stage]();
 }
 }  // namespace
 

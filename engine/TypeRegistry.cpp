@@ -349,43 +349,44 @@ void RegisterEngineTypes() {
     for (int part = 0; part < kEngineTypeParts; ++part) RegisterEngineTypesPart(part);
 }
 
+namespace {
+void RegisterTransform() {
+    // Every object has its transform already: data never adds one.
+    const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
+}
+void RegisterBoxCollider() { TypeRegistry::Register<BoxCollider>("BoxCollider"); }
+void RegisterAudioSource() { TypeRegistry::Register<AudioSource>("AudioSource"); }
+void RegisterRenderer() { TypeRegistry::Register<Renderer>("Renderer"); }
+void RegisterEnums() {
+    TypeRegistry::RegisterEnum<DeviceOrientation>(
+        "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},
+                              {"Portrait", DeviceOrientation::Portrait},
+                              {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
+                              {"LandscapeLeft", DeviceOrientation::LandscapeLeft},
+                              {"LandscapeRight", DeviceOrientation::LandscapeRight},
+                              {"FaceUp", DeviceOrientation::FaceUp},
+                              {"FaceDown", DeviceOrientation::FaceDown}});
+    TypeRegistry::RegisterEnum<ScreenOrientation>(
+        "ScreenOrientation", {{"Portrait", ScreenOrientation::Portrait},
+                              {"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
+                              {"LandscapeLeft", ScreenOrientation::LandscapeLeft},
+                              {"LandscapeRight", ScreenOrientation::LandscapeRight},
+                              {"AutoRotation", ScreenOrientation::AutoRotation}});
+    TypeRegistry::RegisterEnum<TouchPhase>("TouchPhase", {{"Began", TouchPhase::Began},
+                                                          {"Moved", TouchPhase::Moved},
+                                                          {"Stationary", TouchPhase::Stationary},
+                                                          {"Ended", TouchPhase::Ended},
+                                                          {"Canceled", TouchPhase::Canceled}});
+}
+}  // namespace
+
 void RegisterEngineTypesPart(int part) {
-    switch (part) {
-        case 0:
-            // Every object has its transform already: data never adds one.
-            const_cast<TypeDesc&>(TypeRegistry::Register<Transform>("Transform")).create = nullptr;
-            break;
-        case 1:
-            TypeRegistry::Register<BoxCollider>("BoxCollider");
-            break;
-        case 2:
-            TypeRegistry::Register<AudioSource>("AudioSource");
-            break;
-        case 3:
-            TypeRegistry::Register<Renderer>("Renderer");
-            break;
-        default:
-            TypeRegistry::RegisterEnum<DeviceOrientation>(
-                "DeviceOrientation", {{"Unknown", DeviceOrientation::Unknown},
-                                      {"Portrait", DeviceOrientation::Portrait},
-                                      {"PortraitUpsideDown", DeviceOrientation::PortraitUpsideDown},
-                                      {"LandscapeLeft", DeviceOrientation::LandscapeLeft},
-                                      {"LandscapeRight", DeviceOrientation::LandscapeRight},
-                                      {"FaceUp", DeviceOrientation::FaceUp},
-                                      {"FaceDown", DeviceOrientation::FaceDown}});
-            TypeRegistry::RegisterEnum<ScreenOrientation>(
-                "ScreenOrientation", {{"Portrait", ScreenOrientation::Portrait},
-                                      {"PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown},
-                                      {"LandscapeLeft", ScreenOrientation::LandscapeLeft},
-                                      {"LandscapeRight", ScreenOrientation::LandscapeRight},
-                                      {"AutoRotation", ScreenOrientation::AutoRotation}});
-            TypeRegistry::RegisterEnum<TouchPhase>("TouchPhase", {{"Began", TouchPhase::Began},
-                                                                  {"Moved", TouchPhase::Moved},
-                                                                  {"Stationary", TouchPhase::Stationary},
-                                                                  {"Ended", TouchPhase::Ended},
-                                                                  {"Canceled", TouchPhase::Canceled}});
-            break;
-    }
+    // Through a table, so each part stays a function of its own (the optimizer folds a function
+    // called once into its caller): a browser compiles a function when it first runs, and a
+    // start in steps then compiles each part in its own step, not all of them in the first.
+    static void (*const kParts[kEngineTypeParts])() = {RegisterTransform, RegisterBoxCollider,
+                                                       RegisterAudioSource, RegisterRenderer, RegisterEnums};
+    if (part >= 0 && part < kEngineTypeParts) kParts[part]();
 }
 
 }  // namespace Engine

@@ -12,31 +12,29 @@
 #include "game/SpokenText.h"
 #include "game/UpdateNotice.h"
 
-void RegisterGameTypesPart(int part) {
+namespace {
+void RegisterCoreTypes() {
     using Engine::TypeRegistry;
-    switch (part) {
-        case 0:
-            TypeRegistry::Register<LanguageSelection>("LanguageSelection");
-            TypeRegistry::Register<Main>("Main");
-            TypeRegistry::Register<Clock>("Clock");
-            TypeRegistry::Register<ActionLog>("ActionLog");
-            TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
-            TypeRegistry::Register<MenuSelection>("MenuSelection");
-            TypeRegistry::Register<SaveNotice>("SaveNotice");
-            TypeRegistry::Register<UpdateNotice>("UpdateNotice");
-            TypeRegistry::Register<SpokenText>("SpokenText");
-            TypeRegistry::Register<Admob>("Admob");
-            break;
-        case 1:
-            RegisterStreamingTypes();
-            break;
-        case 2:
-            RegisterEconomyTypes();
-            break;
-        case 3:
-            RegisterFeelTypes();
-            break;
-    }
+    TypeRegistry::Register<LanguageSelection>("LanguageSelection");
+    TypeRegistry::Register<Main>("Main");
+    TypeRegistry::Register<Clock>("Clock");
+    TypeRegistry::Register<ActionLog>("ActionLog");
+    TypeRegistry::Register<MainMenuSettings>("MainMenuSettings");
+    TypeRegistry::Register<MenuSelection>("MenuSelection");
+    TypeRegistry::Register<SaveNotice>("SaveNotice");
+    TypeRegistry::Register<UpdateNotice>("UpdateNotice");
+    TypeRegistry::Register<SpokenText>("SpokenText");
+    TypeRegistry::Register<Admob>("Admob");
+}
+}  // namespace
+
+void RegisterGameTypesPart(int part) {
+    // Through a table, so each part stays a function of its own (the optimizer folds a function
+    // called once into its caller): a browser compiles a function when it first runs, and a
+    // start in steps then compiles each part in its own step, not all of them in the first.
+    static void (*const kParts[kGameTypeParts])() = {RegisterCoreTypes, RegisterStreamingTypes,
+                                                     RegisterEconomyTypes, RegisterFeelTypes};
+    if (part >= 0 && part < kGameTypeParts) kParts[part]();
 }
 
 void RegisterGameTypes() {
