@@ -402,18 +402,21 @@ mergeInto(LibraryManager.library, {
   $SC_warmFonts__postset: 'SC_warmFonts();',
   $SC_warmFonts: function() {
     if (typeof document === 'undefined') return;
-    var g = document.createElement('canvas').getContext('2d');
+    var g = null, d = null;  // made in the steps: not in the task that runs the game's script
     var steps = [
+      function() { g = document.createElement('canvas').getContext('2d'); },
       function() { g.font = SC.font(false, 30); g.measureText('Streamer Career \u0420\u0443\u0441\u0441\u043a\u0438\u0439 Espa\u00f1ol'); },
       function() { g.font = SC.font(true, 30); g.measureText('Streamer Career \u0420\u0443\u0441\u0441\u043a\u0438\u0439'); },
       function() { g.font = '100px ' + SC.FAMILY; g.measureText('\ud83c\udfae'); },
       function() { g.font = SC.faceFont(2, 30); g.measureText('\ud83c\uddec\ud83c\udde7'); },
-      function() {
+      function() {  // the emoji's canvas made, then drawn on: two steps
         var c = document.createElement('canvas');
         c.width = c.height = 48;
-        var d = c.getContext('2d');
+        d = c.getContext('2d');
         d.font = '40px ' + SC.FAMILY;
         d.textBaseline = 'middle';
+      },
+      function() {
         d.fillText('\ud83c\udfae', 4, 24);
         d.getImageData(0, 0, 1, 1);
       },

@@ -27,10 +27,22 @@ for (const f of fs.readdirSync(out)) {
   if (/^(streamer-career|tcf|page_worker)\.[0-9a-f]{10}\.(js|wasm|data)(\.br|\.gz)?$/.test(f)) fs.unlinkSync(path.join(out, f));
 }
 
+// The runtime's file system is set up in a task of its own right after the game's script has
+// run, not in the task that runs it (the longest part of it, a long moment on a slow phone); the
+// game's start waits for it as it waits for its files. The build stops if the script has changed
+// its shape.
+const fileSystemLater = (js) => {
+  const call = 'FS.staticInit();';
+  if (js.split(call).length !== 2 || js.indexOf('var runDependencies') > js.indexOf(call))
+    throw new Error(`streamer-career.js: ${call} is not where the page expects it`);
+  return js.replace(call, 'addRunDependency("sc-fs");setTimeout(function(){FS.staticInit();removeRunDependency("sc-fs")},0);');
+};
+
 const hashed = {};
 for (const ext of ['js', 'wasm', 'data']) {
   const name = `streamer-career.${ext}`;
-  const data = read(path.join(out, name));
+  let data = read(path.join(out, name));
+  if (ext === 'js') data = Buffer.from(fileSystemLater(data.toString()));
   hashed[name] = `streamer-career.${hash(data)}.${ext}`;
   write(hashed[name], data);
 }
