@@ -35,6 +35,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameSettings.h"
+#include "lib/localization/LocalizationManager.h"
 
 extern "C" {
 void sc_keyboard(int wanted);
@@ -407,8 +408,13 @@ int StageAdsSteps() {
 }
 
 int StageTexts() {
-    // The game's texts, read from their tables (and checked) before the menu asks for
-    // them, so its waking is shorter. Nothing is made of them yet.
+    // The game's texts, read from their tables (and checked) before the menu asks for them, so
+    // its waking is shorter: a table file a step, then the manager's template, which finds them
+    // read. Nothing is made of them yet.
+    static std::size_t tables = 0;
+    if (KestovaLib::Scripts::Localization::LocalizationManager::ReadAhead(
+            std::string(kAssets) + "/templates/LocalizationManager.json", tables))
+        return kTexts;
     Engine::Resources::Load("LocalizationManager");
     return kSceneShown;
 }

@@ -117,7 +117,17 @@ LocaleTable LocaleTable::Read(const std::string& path) {
     in.seekg(0, std::ios::beg);
     std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     if (size < 0 || !in.read(text.data(), size)) throw Engine::DataError(path + ": cannot be read");
-    return Parse(text, path);
+    struct Parsed {
+        std::string path, text;
+        LocaleTable table;
+    };
+    static std::vector<Parsed> parsed;
+    for (const Parsed& p : parsed)
+        if (p.path == path && p.text == text) return p.table;
+    LocaleTable table = Parse(text, path);
+    std::erase_if(parsed, [&](const Parsed& p) { return p.path == path; });
+    parsed.push_back({path, std::move(text), table});
+    return table;
 }
 
 }  // namespace KestovaLib::Scripts::Localization

@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/SceneLoader.h"
 #include "lib/localization/internal/LocaleTable.h"
 
 namespace KestovaLib::Scripts::Localization {
@@ -200,6 +201,38 @@ void LocalizationManager::ResetStatics() {
     _currentLanguageDictionary.reset();
     ++_textsStamp;  // never back to a value a label may have kept
     OnLanguageChanged = Utils::Event<>();
+}
+
+namespace {
+// The table files a template's manager names, in its own data key.
+void FindTableFiles(const Engine::Json& j, std::vector<std::string>& files) {
+    if (j.is_object()) {
+        for (auto& [k, v] : j.items()) {
+            if (k == "_localesFiles" && v.is_array()) {
+                for (const auto& f : v)
+                    if (f.is_string()) files.push_back(f.get<std::string>());
+            } else {
+                FindTableFiles(v, files);
+            }
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) FindTableFiles(v, files);
+    }
+}
+}  // namespace
+
+bool LocalizationManager::ReadAhead(const std::string& templateFile, std::size_t& next) {
+    try {
+        std::vector<std::string> files;
+        FindTableFiles(Engine::SceneLoader::ParseFile(templateFile), files);
+        if (next >= files.size()) return false;
+        const std::string& name = files[next++];
+        if (name.find('/') == std::string::npos && name.find("..") == std::string::npos)
+            LocaleTable::Read((std::filesystem::path(templateFile).parent_path() / name).string());
+        return true;
+    } catch (const Engine::DataError&) {
+        return false;  // the template's load says what is wrong, as it would without this
+    }
 }
 
 void LocalizationManager::Describe(Engine::TypeInfo<LocalizationManager>& t) {

@@ -68,6 +68,11 @@ public:
     static inline ::KestovaLib::Utils::Event<> OnLanguageChanged;
 
     static std::vector<std::string> GetAllKeys();
+    // For a start in steps: reads one more of the table files that the template `templateFile`
+    // names, ahead of the template's own load, which then finds it parsed; `next` counts them.
+    // False, reading nothing, once none is left. What cannot be read or parsed is left for that
+    // load to report.
+    static bool ReadAhead(const std::string& templateFile, std::size_t& next);
 
     std::string Resolve(std::string_view key) const;
     // The text of `key` in the current language, or null before a language is set or when the

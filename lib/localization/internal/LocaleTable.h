@@ -18,6 +18,9 @@ struct LocaleTable {
     // languages, a row without a key, a duplicate key, a language that is no system-language name,
     // or a header without languages.
     static LocaleTable Parse(std::string_view csv, const std::string& file);
+    // Keeps the last table parsed from each file beside the file's bytes: the same bytes read
+    // again (the template checked at start, then copied when the first label asks) give that
+    // table without parsing them again.
     static LocaleTable Read(const std::string& path);
 };
 

@@ -358,6 +358,32 @@ TEST_F(LocalizationTest, TablesOfSeveralFilesJoinWithOneHeaderAndUniqueKeys) {
     }
 }
 
+// The page reads the table files ahead, one a step: the template's load then takes what was read,
+// and a file changed since is read as it is now.
+TEST_F(LocalizationTest, TablesReadAheadAreTheTablesTheTemplateLoads) {
+    const std::string dir = _temp.Path() + "/assets/templates/";
+    std::ofstream(dir + "LocalizationManager.json")
+        << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
+              "_localesFiles":["A.csv","B.csv"]}]}]})";
+    std::ofstream(dir + "A.csv") << "key,English,Spanish\nhello,Hello,Hola\n";
+    std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Bye,Adios\n";
+    std::size_t next = 0;
+    int steps = 0;
+    while (LocalizationManager::ReadAhead(dir + "LocalizationManager.json", next)) ++steps;
+    EXPECT_EQ(steps, 2);
+    std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Ciao,Chao\n";
+    Start();
+    LocalizationManager::Initialize();
+    EXPECT_EQ(LocalizationManager::GetAllKeys(), (std::vector<std::string>{"hello", "bye"}));
+    EXPECT_EQ(LocalizationManager::Instance().Resolve("bye"), "Ciao");
+    // A file that is not there: nothing more is read ahead, and the load says what is missing.
+    std::ofstream(dir + "LocalizationManager.json")
+        << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
+              "_localesFiles":["Gone.csv"]}]}]})";
+    next = 0;
+    EXPECT_FALSE(LocalizationManager::ReadAhead(dir + "LocalizationManager.json", next));
+}
+
 TEST(ShippedTable, TheGamesTemplateLoadsWithEveryTextInThreeLanguages) {
     Engine::Testing::World w(R"({"objects":[]})", ":memory:", SC_ASSETS_DIR);
     RegisterLocalizationTypes();
