@@ -505,12 +505,12 @@ test('the page draws only what changed, and that is the frame drawn whole', asyn
 test('the consent form, drawn ahead of its frame, shows exactly the frame drawn whole', async (g, url) => {
   await g.open(url);
   const whole = async (what) => {
-    // The game runs on: once nothing has been drawn for longer than a screen may wait to be made
-    // ready, the canvas shows the last frame, which is then drawn whole to compare.
+    // The game runs on: once no screen waits to be made ready and nothing has been drawn for a
+    // moment, the canvas shows the last frame, which is then drawn whole to compare.
     let regions = -1, still = 0;
     await g.until(`${what} to stand still`, async () => {
-      const now = await g.page.evaluate(() => Module._sc_regions_drawn());
-      still = now === regions ? still + 1 : 0;
+      const [now, waiting] = await g.page.evaluate(() => [Module._sc_regions_drawn(), Module._sc_screen_waiting()]);
+      still = now === regions && !waiting ? still + 1 : 0;
       regions = now;
       await g.page.waitForTimeout(150);
       return still >= 3;
