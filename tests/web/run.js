@@ -328,6 +328,19 @@ test('the HUD\'s pulse and record alone run 30 frames a second and draw only whe
   assert.ok(woke >= 1, 'no frame ran in the two animation frames after a key');
 });
 
+test('a Spanish browser\'s first start speaks Spanish, the loading screen and the menu alike', async (g, url) => {
+  const context = await g.page.context().browser().newContext({...PHONE, locale: 'es-ES'});
+  try {
+    const s = new Game(await context.newPage());
+    await s.open(url);
+    assert.equal(await s.page.evaluate(() => window.scPageLanguage), 'Spanish');
+    assert.equal(await s.page.evaluate(() => document.documentElement.lang), 'es');
+    await s.shows('NewGameCaption', 'Nueva partida');
+  } finally {
+    await context.close();
+  }
+});
+
 test('Spanish chosen in the menu survives a reload', async (g, url) => {
   await g.open(url);
   await g.answerConsent();
