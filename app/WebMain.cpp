@@ -296,6 +296,9 @@ EMSCRIPTEN_KEEPALIVE double sc_frames_staged() {
     return g_game ? static_cast<double>(g_game->platform.Renderer().StagedShows()) : 0;
 }
 
+// Whether a coming screen is being made ready, not yet on the canvas: the page's checks wait it out.
+EMSCRIPTEN_KEEPALIVE int sc_screen_waiting() { return g_game && g_game->platform.Preparing() ? 1 : 0; }
+
 // The last 600 frame durations in milliseconds, oldest first, and how many frames ran.
 EMSCRIPTEN_KEEPALIVE int sc_frame_times(float* out) {
     if (!g_game) return 0;

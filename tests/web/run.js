@@ -505,20 +505,26 @@ test('the page draws only what changed, and that is the frame drawn whole', asyn
 test('the consent form, drawn ahead of its frame, shows exactly the frame drawn whole', async (g, url) => {
   await g.open(url);
   const whole = async (what) => {
-    // The game runs on: a frame being made ready may not be on the canvas yet, so a few tries.
-    let diff;
-    await g.until(`${what} drawn as the whole frame`, async () => {
-      diff = await g.page.evaluate(() => {
-        const c = Module.canvas, ctx = c.getContext('2d');
-        const a = ctx.getImageData(0, 0, c.width, c.height).data;
-        Module._sc_draw_whole();
-        const b = ctx.getImageData(0, 0, c.width, c.height).data;
-        let n = 0;
-        for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
-        return n;
-      });
-      return diff === 0;
-    }, 5).catch((e) => { throw new Error(`${e.message}: ${diff} pixels differ`); });
+    // The game runs on: once no screen waits to be made ready and nothing has been drawn for a
+    // moment, the canvas shows the last frame, which is then drawn whole to compare.
+    let regions = -1, still = 0;
+    await g.until(`${what} to stand still`, async () => {
+      const [now, waiting] = await g.page.evaluate(() => [Module._sc_regions_drawn(), Module._sc_screen_waiting()]);
+      still = now === regions && !waiting ? still + 1 : 0;
+      regions = now;
+      await g.page.waitForTimeout(150);
+      return still >= 3;
+    }, 15);
+    const diff = await g.page.evaluate(() => {
+      const c = Module.canvas, ctx = c.getContext('2d');
+      const a = ctx.getImageData(0, 0, c.width, c.height).data;
+      Module._sc_draw_whole();
+      const b = ctx.getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
+      return n;
+    });
+    assert.equal(diff, 0, `${what}: ${diff} pixels differ from the whole frame`);
   };
   await g.until('the consent form, shown from its picture', async () =>
     (await g.consentShown()) && (await g.page.evaluate(() => Module._sc_frames_staged())) > 0, 15);
