@@ -28,14 +28,21 @@ for (const f of fs.readdirSync(out)) {
 }
 
 // The runtime's file system is set up in a task of its own right after the game's script has
-// run, not in the task that runs it (the longest part of it, a long moment on a slow phone); the
-// game's start waits for it as it waits for its files. The build stops if the script has changed
-// its shape.
+// run, not in the task that runs it (the longest part of it, a long moment on a slow phone), and
+// the packed assets are unpacked into it in a task of their own, not in the one that makes the
+// game of its WebAssembly; the game's start waits for both as it waits for its files. The build
+// stops if the script has changed its shape.
 const fileSystemLater = (js) => {
-  const call = 'FS.staticInit();';
-  if (js.split(call).length !== 2 || js.indexOf('var runDependencies') > js.indexOf(call))
-    throw new Error(`streamer-career.js: ${call} is not where the page expects it`);
-  return js.replace(call, 'addRunDependency("sc-fs");setTimeout(function(){FS.staticInit();removeRunDependency("sc-fs")},0);');
+  const later = (text, call, dependency) => {
+    if (text.split(call).length !== 2 || text.indexOf('var runDependencies') > text.indexOf(call))
+      throw new Error(`streamer-career.js: ${call} is not where the page expects it`);
+    return text.replace(call, `addRunDependency("${dependency}");setTimeout(function(){${call}removeRunDependency("${dependency}")},0);`);
+  };
+  js = later(js, 'FS.staticInit();', 'sc-fs');
+  const unpack = 'Module["preRun"].push(runWithFS)';
+  if (js.split(unpack).length !== 2) throw new Error(`streamer-career.js: ${unpack} is not where the page expects it`);
+  return js.replace(unpack, 'Module["preRun"].push(function(){addRunDependency("sc-assets");' +
+                    'setTimeout(function(){runWithFS();removeRunDependency("sc-assets")},0)})');
 };
 
 const hashed = {};
