@@ -1,6 +1,7 @@
 #include "app/AdServices.h"
 
 #include <filesystem>
+#include <iterator>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -34,31 +35,43 @@ AdServices::AdServices(Stepwise, Engine::Runtime& runtime, const std::string& as
 }
 
 bool AdServices::SetUpStep() {
-    if (_steps) {
-        if (_steps->Step()) return true;
-        Sdk::Ads::SimulatedServices simulated = _steps->Take();
-        _steps.reset();
-        _network = std::move(simulated.network);
-        _consent = std::move(simulated.consent);
-        return true;
+    // Through a table, so each part stays a function of its own (the optimizer folds a function
+    // called once into its caller): a browser compiles a function when it first runs, and each
+    // step then compiles only what it runs.
+    static bool (*const kParts[])(AdServices&) = {[](AdServices& a) { return a.SetUpSimulated(); },
+                                                  [](AdServices& a) { return a.SetUpVast(); },
+                                                  [](AdServices& a) { return a.SetUpLibrary(); }};
+    if (_part >= std::size(kParts)) return false;
+    if (!kParts[_part](*this)) return true;
+    return ++_part < std::size(kParts);
+}
+
+bool AdServices::SetUpSimulated() {
+    if (_steps->Step()) return false;
+    Sdk::Ads::SimulatedServices simulated = _steps->Take();
+    _steps.reset();
+    _network = std::move(simulated.network);
+    _consent = std::move(simulated.consent);
+    return true;
+}
+
+bool AdServices::SetUpVast() {
+    // Each format from the simulated network unless vast.json hands it to a VAST server.
+    Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(_assetsDir + "/ads/vast.json");
+    vast.settings.assetsDir = _contentDir;
+    if (Engine::Screen::Width() > 0 && Engine::Screen::Height() > 0) {
+        vast.settings.media.screenWidth = Engine::Screen::Width();
+        vast.settings.media.screenHeight = Engine::Screen::Height();
     }
-    if (!_vast) {
-        // Each format from the simulated network unless vast.json hands it to a VAST server.
-        Sdk::Vast::VastConfig vast = Sdk::Vast::VastConfig::FromFile(_assetsDir + "/ads/vast.json");
-        vast.settings.assetsDir = _contentDir;
-        if (Engine::Screen::Width() > 0 && Engine::Screen::Height() > 0) {
-            vast.settings.media.screenWidth = Engine::Screen::Width();
-            vast.settings.media.screenHeight = Engine::Screen::Height();
-        }
-        _vast = std::make_shared<Sdk::Vast::VastAdNetwork>(vast.settings);
-        _vast->Attach(_runtime);
-        _switch = std::make_shared<Sdk::Vast::NetworkSwitch>(_network, _vast);
-        for (auto f :
-             {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
-            _switch->Route(f, vast.served[static_cast<int>(f)]);
-        return true;
-    }
-    if (_services) return false;
+    _vast = std::make_shared<Sdk::Vast::VastAdNetwork>(vast.settings);
+    _vast->Attach(_runtime);
+    _switch = std::make_shared<Sdk::Vast::NetworkSwitch>(_network, _vast);
+    for (auto f : {Sdk::Vast::Format::Interstitial, Sdk::Vast::Format::Rewarded, Sdk::Vast::Format::AppOpen})
+        _switch->Route(f, vast.served[static_cast<int>(f)]);
+    return true;
+}
+
+bool AdServices::SetUpLibrary() {
     std::shared_ptr<Sdk::Ads::AdNetwork> installed = _switch;
     _services = std::make_unique<KestovaLib::Ads::AdServices>(_runtime, installed, _consent,
                                                               [this](const std::string& code) {
@@ -66,7 +79,7 @@ bool AdServices::SetUpStep() {
                                                                   _vast->SetLanguage(code);
                                                               });
     _services->AddEndOfFrameStep([this] { HandOnPrivacy(); });
-    return false;
+    return true;
 }
 
 AdServices::~AdServices() {

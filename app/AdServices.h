@@ -37,6 +37,12 @@ public:
 
 private:
     void HandOnPrivacy();  // the consent answer, as the standard signal, wherever it goes
+    // The setup's three parts, each true once it is done: the simulated services (in steps of
+    // their own), the VAST network and the switch between them, the library's services.
+    bool SetUpSimulated();
+    bool SetUpVast();
+    bool SetUpLibrary();
+    std::size_t _part = 0;  // the part of the setup to run next
     Engine::Runtime& _runtime;
     std::string _assetsDir, _contentDir;
     std::unique_ptr<Sdk::Ads::SimulatedServicesSteps> _steps;  // while it is set up

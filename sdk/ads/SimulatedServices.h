@@ -54,9 +54,14 @@ public:
     SimulatedServices Take() { return std::move(_out); }
 
 private:
+    static bool ReadSettings(SimulatedServicesSteps& s);
+    static bool MakeNetwork(SimulatedServicesSteps& s);
+    static bool AttachNetwork(SimulatedServicesSteps& s);
+    static bool MakeConsent(SimulatedServicesSteps& s);
+
     Engine::Runtime& _runtime;
     SimulatedSetup _setup;
-    int _next = 0;
+    std::size_t _next = 0;
     std::unique_ptr<SimulatedAdSettings> _settings;
     std::unique_ptr<Consent::SimulatedConsentSettings> _consent;
     SimulatedServices _out;
