@@ -36,6 +36,18 @@ protected:
     }
     void TearDown() override { LocalizationManager::ResetStatics(); }
 
+    // A template that takes its texts from two table files, A.csv ("hello") and B.csv ("bye");
+    // returns the folder they are in.
+    std::string OfferTwoTables() {
+        const std::string dir = _temp.Path() + "/assets/templates/";
+        std::ofstream(dir + "LocalizationManager.json")
+            << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
+              "_localesFiles":["A.csv","B.csv"]}]}]})";
+        std::ofstream(dir + "A.csv") << "key,English,Spanish\nhello,Hello,Hola\n";
+        std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Bye,Adios\n";
+        return dir;
+    }
+
     // Keys "hello" and "bye" with a text per language: "<language>:hello".
     void Offer(const std::vector<std::string>& languages) {
         Engine::Json locales = Engine::Json::array();
@@ -330,12 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationTest, TablesOfSeveralFilesJoinWithOneHeaderAndUniqueKeys) {
-    const std::string dir = _temp.Path() + "/assets/templates/";
-    std::ofstream(dir + "LocalizationManager.json")
-        << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
-              "_localesFiles":["A.csv","B.csv"]}]}]})";
-    std::ofstream(dir + "A.csv") << "key,English,Spanish\nhello,Hello,Hola\n";
-    std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Bye,Adios\n";
+    const std::string dir = OfferTwoTables();
     Start();
     LocalizationManager::Initialize();
     EXPECT_EQ(LocalizationManager::GetAllKeys(), (std::vector<std::string>{"hello", "bye"}));
@@ -361,12 +368,7 @@ TEST_F(LocalizationTest, TablesOfSeveralFilesJoinWithOneHeaderAndUniqueKeys) {
 // The page reads the table files ahead, one a step: the template's load then takes what was read,
 // and a file changed since is read as it is now.
 TEST_F(LocalizationTest, TablesReadAheadAreTheTablesTheTemplateLoads) {
-    const std::string dir = _temp.Path() + "/assets/templates/";
-    std::ofstream(dir + "LocalizationManager.json")
-        << R"({"objects":[{"name":"LocalizationManager","components":[{"type":"LocalizationManager",
-              "_localesFiles":["A.csv","B.csv"]}]}]})";
-    std::ofstream(dir + "A.csv") << "key,English,Spanish\nhello,Hello,Hola\n";
-    std::ofstream(dir + "B.csv") << "key,English,Spanish\nbye,Bye,Adios\n";
+    const std::string dir = OfferTwoTables();
     std::size_t next = 0;
     int steps = 0;
     while (LocalizationManager::ReadAhead(dir + "LocalizationManager.json", next)) ++steps;
