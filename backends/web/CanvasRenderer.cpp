@@ -232,9 +232,10 @@ CanvasRenderer::Label* CanvasRenderer::LaidOut(const DrawCmd& c, double untilMs)
     } else {
         _layout.Lay(c, _measure, _laid);
     }
+    const bool overran = _measure.Overran();
     _measure.Until(kNever);
     // Its words not all measured in time: laid out again next time, from the widths kept by then.
-    if (_measure.Overran()) return nullptr;
+    if (overran) return nullptr;
     l.key = key;
     l.pictured = false;
     const int px = key.px;
